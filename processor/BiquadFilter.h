@@ -1,0 +1,6 @@
+#pragma once
+
+// Placeholder until the global filter lands.
+struct BiquadFilter
+{
+};

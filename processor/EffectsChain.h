@@ -1,0 +1,6 @@
+#pragma once
+
+// Placeholder until the effects chain lands.
+struct EffectsChain
+{
+};

@@ -1,0 +1,3 @@
+#include "processor/FmVoice.h"
+
+FmVoice::FmVoice (juce::AudioProcessorValueTreeState&, const std::atomic<float>*, const std::atomic<float>*) {}

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds the plug-in, the standalone program, the tests and the benchmarks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${BUILD_DIR:-build}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build_dir" -j"$(nproc)"
