@@ -42,6 +42,12 @@ set(VELORIN_JUCE_DEFINITIONS
     JUCE_REPORT_APP_USAGE=0)
 target_compile_definitions(VelorinSynth PUBLIC ${VELORIN_JUCE_DEFINITIONS})
 
+# The engine's output is defined to the bit: no fused multiply-adds behind the
+# code's back, whatever instruction set a function is compiled for.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(VelorinSynth PUBLIC -ffp-contract=off)
+endif()
+
 set(VELORIN_JUCE_MODULES
     juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors
     juce_audio_utils juce_core juce_data_structures juce_events juce_graphics
