@@ -1,0 +1,289 @@
+#include "editor/VelorinKeyboard.h"
+
+#include "editor/Palette.h"
+#include "processor/FmSynthAudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int lowestNote = 36;
+constexpr int highestNote = 96;
+constexpr int numWhiteKeys = 36;
+constexpr int midiChannel = 1;
+constexpr int animationHz = 60;
+
+constexpr float blackKeyWidthShare = 0.62f;
+constexpr float blackKeyHeightShare = 0.62f;
+constexpr float lowestMouseVelocity = 0.45f;
+constexpr float mouseVelocitySpan = 0.55f;
+constexpr float lowestDisplayVelocity = 0.35f;
+constexpr float displayVelocitySpan = 0.65f;
+
+constexpr float phaseStep = 0.11f;
+constexpr float pulseCentre = 0.82f;
+constexpr float pulseDepth = 0.18f;
+constexpr float glowRise = 0.45f;
+constexpr float glowDecay = 0.9f;
+constexpr float glowFloor = 0.004f;
+constexpr float visibleGlow = 0.01f;
+
+constexpr float keyCorner = 3.0f;
+constexpr float haloWidthInKeys = 2.6f;
+const juce::Colour cLabelColour { 0xff55555fu };
+
+constexpr bool isBlack (int note)
+{
+    const auto pitchClass = note % 12;
+    return pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10;
+}
+
+// White index of a white note, or of the white note just under a black one.
+constexpr int whiteIndex (int note)
+{
+    int index = -1;
+    for (int n = lowestNote; n <= note; ++n)
+        if (! isBlack (n))
+            ++index;
+    return index;
+}
+
+constexpr int whiteNoteAt (int index)
+{
+    int count = -1;
+    for (int n = lowestNote; n <= highestNote; ++n)
+        if (! isBlack (n) && ++count == index)
+            return n;
+    return highestNote;
+}
+
+constexpr bool isKey (int note)
+{
+    return note >= lowestNote && note <= highestNote;
+}
+
+struct KeyGeometry
+{
+    float whiteW, blackW, blackH, height;
+
+    explicit KeyGeometry (const juce::Component& keyboard)
+        : whiteW (static_cast<float> (keyboard.getWidth()) / numWhiteKeys),
+          blackW (blackKeyWidthShare * whiteW),
+          blackH (blackKeyHeightShare * static_cast<float> (keyboard.getHeight())),
+          height (static_cast<float> (keyboard.getHeight()))
+    {
+    }
+
+    float centreX (int note) const
+    {
+        const auto k = static_cast<float> (whiteIndex (note));
+        return isBlack (note) ? (k + 1.0f) * whiteW : (k + 0.5f) * whiteW;
+    }
+
+    juce::Rectangle<float> whiteKey (int note) const
+    {
+        return { static_cast<float> (whiteIndex (note)) * whiteW + 0.5f, 0.0f, whiteW - 1.0f, height };
+    }
+
+    juce::Rectangle<float> blackKey (int note) const
+    {
+        return { centreX (note) - blackW / 2.0f, 0.0f, blackW, blackH };
+    }
+};
+
+juce::ColourGradient verticalGradient (juce::Colour top, juce::Colour bottom, float bottomY)
+{
+    return juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, bottomY, false);
+}
+
+// The lower part of a lit key catches a soft white highlight.
+void paintHighlight (juce::Graphics& g, juce::Rectangle<float> key, float inset, float topShare,
+                     float corner, float alpha)
+{
+    const auto top = key.getHeight() * topShare;
+    const auto area = juce::Rectangle<float> (key.getX() + inset, key.getY() + top,
+                                              std::max (key.getWidth() - 2.0f * inset, 0.0f),
+                                              std::max (key.getHeight() - top - inset, 0.0f));
+    g.setColour (juce::Colours::white.withAlpha (alpha));
+    g.fillRoundedRectangle (area, corner);
+}
+} // namespace
+
+VelorinKeyboard::VelorinKeyboard (FmSynthAudioProcessor& processorToUse)
+    : processor (processorToUse)
+{
+    setName ("velorinKeyboard");
+    for (int note = 0; note < numNotes; ++note)
+    {
+        lit[static_cast<size_t> (note)].store (false);
+        displayVelocity[static_cast<size_t> (note)].store (0.0f);
+    }
+    processor.keyboardState.addListener (this);
+    startTimerHz (animationHz);
+}
+
+VelorinKeyboard::~VelorinKeyboard()
+{
+    stopTimer();
+    if (mouseNote >= 0)
+        processor.keyboardState.noteOff (midiChannel, mouseNote, 0.0f);
+    mouseNote = -1;
+    processor.keyboardState.removeListener (this);
+}
+
+int VelorinKeyboard::noteAtPosition (juce::Point<float> position) const
+{
+    if (! getLocalBounds().toFloat().contains (position))
+        return -1;
+
+    const KeyGeometry keys (*this);
+    if (position.y < keys.blackH)
+        for (int note = lowestNote + 1; note <= highestNote; ++note)
+            if (isBlack (note) && std::abs (position.x - keys.centreX (note)) <= keys.blackW / 2.0f)
+                return note;
+
+    const auto k = std::clamp (static_cast<int> (position.x / keys.whiteW), 0, numWhiteKeys - 1);
+    return whiteNoteAt (k);
+}
+
+void VelorinKeyboard::playNote (int note, float velocity)
+{
+    if (note == mouseNote)
+        return;
+    if (mouseNote >= 0)
+        processor.keyboardState.noteOff (midiChannel, mouseNote, 0.0f);
+    mouseNote = note;
+    if (note >= 0)
+        processor.keyboardState.noteOn (midiChannel, note, velocity);
+}
+
+void VelorinKeyboard::mouseDown (const juce::MouseEvent& event)
+{
+    mouseIsDown = true;
+    const auto height = static_cast<float> (std::max (getHeight(), 1));
+    playNote (noteAtPosition (event.position),
+              lowestMouseVelocity + mouseVelocitySpan * std::clamp (event.position.y / height, 0.0f, 1.0f));
+}
+
+void VelorinKeyboard::mouseDrag (const juce::MouseEvent& event)
+{
+    if (mouseIsDown)
+        mouseDown (event);
+}
+
+void VelorinKeyboard::mouseUp (const juce::MouseEvent&)
+{
+    mouseIsDown = false;
+    if (mouseNote >= 0)
+        processor.keyboardState.noteOff (midiChannel, mouseNote, 0.0f);
+    mouseNote = -1;
+}
+
+void VelorinKeyboard::handleNoteOn (juce::MidiKeyboardState*, int, int midiNoteNumber, float velocity)
+{
+    if (midiNoteNumber < 0 || midiNoteNumber >= numNotes)
+        return;
+    lit[static_cast<size_t> (midiNoteNumber)].store (true);
+    displayVelocity[static_cast<size_t> (midiNoteNumber)].store (
+        lowestDisplayVelocity + displayVelocitySpan * std::clamp (velocity, 0.0f, 1.0f));
+}
+
+void VelorinKeyboard::handleNoteOff (juce::MidiKeyboardState*, int, int midiNoteNumber, float)
+{
+    if (midiNoteNumber < 0 || midiNoteNumber >= numNotes)
+        return;
+    lit[static_cast<size_t> (midiNoteNumber)].store (false);
+}
+
+void VelorinKeyboard::timerCallback()
+{
+    phase += phaseStep;
+    const auto pulse = pulseCentre + pulseDepth * std::sin (phase);
+    bool anyGlow = false;
+
+    for (int note = lowestNote; note <= highestNote; ++note)
+    {
+        auto& g = glow[static_cast<size_t> (note)];
+        if (lit[static_cast<size_t> (note)].load())
+        {
+            const auto target = displayVelocity[static_cast<size_t> (note)].load() * pulse;
+            g += (target - g) * glowRise;
+        }
+        else
+        {
+            g *= glowDecay;
+            if (g < glowFloor)
+                g = 0.0f;
+        }
+        anyGlow = anyGlow || g > 0.0f;
+    }
+
+    if (anyGlow)
+        repaint();
+}
+
+void VelorinKeyboard::paint (juce::Graphics& g)
+{
+    const KeyGeometry keys (*this);
+    const auto glowOf = [this] (int note) { return glow[static_cast<size_t> (note)]; };
+
+    const auto haloW = haloWidthInKeys * keys.whiteW;
+    for (int note = lowestNote; note <= highestNote; ++note)
+    {
+        const auto gl = glowOf (note);
+        if (gl <= visibleGlow)
+            continue;
+        g.setColour (Palette::accent.withAlpha (0.16f * gl));
+        g.fillEllipse (keys.centreX (note) - haloW / 2.0f, -0.32f * haloW, haloW, 0.64f * haloW);
+    }
+
+    for (int note = lowestNote; note <= highestNote; ++note)
+    {
+        if (isBlack (note))
+            continue;
+        const auto gl = glowOf (note);
+        const auto key = keys.whiteKey (note);
+
+        g.setGradientFill (verticalGradient (Palette::whiteKeyTop.interpolatedWith (Palette::accent, 0.55f * gl),
+                                             Palette::whiteKeyBottom.interpolatedWith (Palette::accent, 0.95f * gl),
+                                             keys.height));
+        g.fillRoundedRectangle (key, keyCorner);
+        if (gl > visibleGlow)
+            paintHighlight (g, key, 3.0f, 0.62f, keyCorner, 0.35f * gl);
+        g.setColour (Palette::mutedOutline);
+        g.drawRoundedRectangle (key, keyCorner, 1.0f);
+
+        if (note % 12 == 0)
+        {
+            g.setColour (cLabelColour.interpolatedWith (Palette::background, gl));
+            g.setFont (juce::Font (10.0f, juce::Font::bold));
+            g.drawText ("C" + juce::String (note / 12 - 1),
+                        juce::Rectangle<float> (key.getX(), keys.height - 16.0f, key.getWidth(), 14.0f),
+                        juce::Justification::centred, true);
+        }
+    }
+
+    for (int note = lowestNote; note <= highestNote; ++note)
+    {
+        if (! isBlack (note))
+            continue;
+        const auto gl = glowOf (note);
+        const auto key = keys.blackKey (note);
+
+        g.setGradientFill (verticalGradient (Palette::blackKeyTop.interpolatedWith (Palette::accent, 0.85f * gl),
+                                             Palette::blackKeyBottom.interpolatedWith (Palette::accent, 0.65f * gl),
+                                             keys.blackH));
+        g.fillRoundedRectangle (key, keyCorner);
+        if (gl > visibleGlow)
+            paintHighlight (g, key, 2.5f, 0.66f, 2.5f, 0.3f * gl);
+        g.setColour (Palette::background);
+        g.drawRoundedRectangle (key, keyCorner, 1.0f);
+
+        if (gl <= visibleGlow)
+        {
+            g.setColour (Palette::modulator.withAlpha (0.35f));
+            g.fillRect (juce::Rectangle<float> (key.getX() + 2.0f, 2.0f, key.getWidth() - 4.0f, 2.0f));
+        }
+    }
+}
