@@ -2,16 +2,30 @@
 
 #include "processor/AllNotesSound.h"
 #include "processor/FmVoice.h"
+#include "processor/ParameterLayout.h"
 
 namespace
 {
 constexpr int numVoices = 16;
+
+// JUCE 7's parameter tree starts each raw value from the default after a trip
+// through the normalised range and its step grid ("filter_reso" would read 0.71
+// instead of 0.707, "op1_attack" 0.0100000007). The value given at construction
+// must hold exactly until the parameter is first set, so put it back.
+void holdConstructionDefaults (juce::AudioProcessorValueTreeState& tree)
+{
+    for (const auto& fresh : makeParameterList())
+        if (auto* asFloat = dynamic_cast<juce::AudioParameterFloat*> (fresh.get()))
+            tree.getRawParameterValue (asFloat->getParameterID())->store (asFloat->get());
 }
+} // namespace
 
 FmSynthAudioProcessor::FmSynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, juce::Identifier ("FmSynth"), createParameterLayout())
 {
+    holdConstructionDefaults (parameters);
+
     synth.clearVoices();
     for (int i = 0; i < numVoices; ++i)
         synth.addVoice (new FmVoice (parameters, &pitchBendValue, &modWheelValue));

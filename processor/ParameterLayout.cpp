@@ -1,3 +1,5 @@
+#include "processor/ParameterLayout.h"
+
 #include "processor/FmSynthAudioProcessor.h"
 
 #include <array>
@@ -70,8 +72,6 @@ constexpr std::array<FloatSpec, 17> remainingFloats { {
     { "macro_space",      "Space",            0.0f,  1.0f,     0.01f, 1.0f, 0.5f },
 } };
 
-using ParameterList = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
-
 juce::StringArray makeAlgorithmNames()
 {
     return { "1: All carriers",
@@ -127,7 +127,7 @@ void appendOperator (ParameterList& list, int number)
 }
 } // namespace
 
-juce::AudioProcessorValueTreeState::ParameterLayout FmSynthAudioProcessor::createParameterLayout()
+ParameterList makeParameterList()
 {
     ParameterList list;
 
@@ -149,5 +149,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout FmSynthAudioProcessor::creat
     for (const auto& spec : remainingFloats)
         list.push_back (makeFloat (spec));
 
+    return list;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout FmSynthAudioProcessor::createParameterLayout()
+{
+    auto list = makeParameterList();
     return { std::make_move_iterator (list.begin()), std::make_move_iterator (list.end()) };
 }
