@@ -3,20 +3,67 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/VoiceEngine.h"
+
+#include <array>
 #include <atomic>
 
-// Placeholder voice, silent, until the FM voice lands.
+// One voice of the synthesiser: four operators wired by an algorithm, with a
+// pitch envelope, an LFO that acts through the modulation wheel, and the
+// processor's pitch wheel. It reads its parameters through raw-value pointers
+// resolved once, so the audio thread never looks anything up by name.
 class FmVoice : public juce::SynthesiserVoice
 {
 public:
     FmVoice (juce::AudioProcessorValueTreeState& parameters,
              const std::atomic<float>* pitchBend,
              const std::atomic<float>* modWheel);
+    ~FmVoice() override = default;
 
-    bool canPlaySound (juce::SynthesiserSound*) override { return true; }
-    void startNote (int, float, juce::SynthesiserSound*, int) override {}
-    void stopNote (float, bool) override { clearCurrentNote(); }
-    void pitchWheelMoved (int) override {}
-    void controllerMoved (int, int) override {}
-    void renderNextBlock (juce::AudioBuffer<float>&, int, int) override {}
+    bool canPlaySound (juce::SynthesiserSound*) override;
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void pitchWheelMoved (int) override;
+    void controllerMoved (int, int) override;
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+    using juce::SynthesiserVoice::renderNextBlock;
+
+    // Rebuilds the engine's macro-adjusted parameter copy and hands the
+    // envelope settings to the five envelopes, leaving their progress alone.
+    void updateParameters();
+
+    const VoiceEngine& getEngine() const { return engine; }
+
+private:
+    using RawValue = const std::atomic<float>*;
+    using OperatorValues = std::array<RawValue, numOperators>;
+
+    void updateWheelTargets();
+
+    RawValue pitchBendValue = nullptr;
+    RawValue modWheelValue = nullptr;
+    RawValue algorithmValue = nullptr;
+    OperatorValues waveValues {};
+    OperatorValues coarseValues {};
+    OperatorValues fineValues {};
+    OperatorValues levelValues {};
+    OperatorValues attackValues {};
+    OperatorValues decayValues {};
+    OperatorValues sustainValues {};
+    OperatorValues releaseValues {};
+    RawValue pitchAttackValue = nullptr;
+    RawValue pitchDecayValue = nullptr;
+    RawValue pitchSustainValue = nullptr;
+    RawValue pitchReleaseValue = nullptr;
+    RawValue pitchDepthValue = nullptr;
+    RawValue lfoRateValue = nullptr;
+    RawValue lfoWaveValue = nullptr;
+    RawValue lfoPitchValue = nullptr;
+    RawValue lfoLevelValue = nullptr;
+    RawValue macroBrightnessValue = nullptr;
+    RawValue macroMovementValue = nullptr;
+    RawValue macroBodyValue = nullptr;
+    RawValue macroSpaceValue = nullptr;
+    RawValue bendRangeValue = nullptr;
+    VoiceEngine engine;
 };
