@@ -6,8 +6,10 @@ namespace
 {
 juce::File makeFreshFolder()
 {
+    // ctest runs each test in its own process, many at once: a random name keeps
+    // two processes from picking the same "next free" folder and sharing it.
     auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("velorin-home-", {}, false);
+                      .getChildFile ("velorin-home-" + juce::Uuid().toString());
     folder.createDirectory();
     return folder;
 }
