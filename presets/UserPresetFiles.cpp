@@ -1,10 +1,191 @@
 #include "processor/FmSynthAudioProcessor.h"
 
-// Placeholder until user preset files land.
-void FmSynthAudioProcessor::scanUserPresets() {}
-bool FmSynthAudioProcessor::parseUserPresetFile (const juce::File&, UserPreset&) { return false; }
-bool FmSynthAudioProcessor::saveUserPreset (const juce::String&) { return false; }
-bool FmSynthAudioProcessor::deleteUserPreset (int) { return false; }
-juce::File FmSynthAudioProcessor::getUserPresetFile (const juce::String&) { return {}; }
-juce::String FmSynthAudioProcessor::sanitisePresetName (const juce::String& name) { return name; }
-juce::File FmSynthAudioProcessor::getDataDirectory() { return {}; }
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "presets/TextFiles.h"
+
+namespace
+{
+constexpr auto presetHeader = "VelorinPreset 1";
+constexpr auto presetExtension = ".velorin";
+constexpr int maxNameLength = 64;
+constexpr int firstUserPresetIndex = 128;
+constexpr std::string_view reservedNameCharacters { "\\/:*?\"<>|" };
+
+juce::File getUserPresetFolder()
+{
+    return FmSynthAudioProcessor::getDataDirectory().getChildFile ("User Presets");
+}
+
+bool isReplacedInNames (juce::juce_wchar c)
+{
+    return c < 32 || (c < 128 && reservedNameCharacters.find (static_cast<char> (c)) != std::string_view::npos);
+}
+
+// The shortest text that reads back to the same float, as "%.9g" prints it,
+// with a point whatever the C locale says.
+juce::String formatPresetValue (float value)
+{
+    std::array<char, 64> buffer {};
+    const auto result = std::to_chars (buffer.data(), buffer.data() + buffer.size(),
+                                       static_cast<double> (value), std::chars_format::general, 9);
+    return juce::String (buffer.data(), static_cast<size_t> (result.ptr - buffer.data()));
+}
+
+// A value text that is no number gives 0; the framework's reading turns "nan"
+// into a NaN, which no parameter can hold.
+float readPresetValue (const juce::String& text)
+{
+    const auto value = text.getFloatValue();
+    return std::isnan (value) ? 0.0f : value;
+}
+
+juce::String buildPresetText (const juce::AudioProcessor& processor)
+{
+    juce::String text;
+    text << presetHeader << "\n";
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            text << ranged->getParameterID() << "="
+                 << formatPresetValue (ranged->convertFrom0to1 (ranged->getValue())) << "\n";
+
+    return text;
+}
+} // namespace
+
+juce::File FmSynthAudioProcessor::getDataDirectory()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("ZRK")
+        .getChildFile ("Velorin");
+}
+
+juce::String FmSynthAudioProcessor::sanitisePresetName (const juce::String& name)
+{
+    juce::String result;
+
+    for (auto c : name)
+        result += isReplacedInNames (c) ? juce::juce_wchar ('_') : c;
+
+    result = result.trim();
+
+    if (result.length() > maxNameLength)
+        result = result.substring (0, maxNameLength).trim();
+
+    return result.isEmpty() ? juce::String ("Untitled") : result;
+}
+
+juce::File FmSynthAudioProcessor::getUserPresetFile (const juce::String& name)
+{
+    return TextFiles::childFile (getUserPresetFolder(), sanitisePresetName (name) + presetExtension);
+}
+
+bool FmSynthAudioProcessor::parseUserPresetFile (const juce::File& file, UserPreset& preset)
+{
+    juce::StringArray lines;
+    file.readLines (lines);
+
+    if (lines.isEmpty() || lines[0].trim() != presetHeader)
+        return false;
+
+    preset.name = file.getFileNameWithoutExtension();
+    preset.file = file;
+    preset.values.clear();
+
+    for (int i = 1; i < lines.size(); ++i)
+    {
+        const auto line = lines[i].trim();
+
+        if (! TextFiles::isContentLine (line))
+            continue;
+
+        const auto separator = line.indexOfChar ('=');
+
+        if (separator <= 0)
+            continue;
+
+        const auto key = line.substring (0, separator).trim();
+        const auto valueText = line.substring (separator + 1).trim();
+
+        if (key.isNotEmpty() && valueText.isNotEmpty())
+            preset.values.push_back ({ key, readPresetValue (valueText) });
+    }
+
+    return ! preset.values.empty();
+}
+
+void FmSynthAudioProcessor::scanUserPresets()
+{
+    userPresets.clear();
+
+    const auto folder = getUserPresetFolder();
+
+    if (! folder.isDirectory())
+        return;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension,
+                                                   juce::File::FollowSymlinks::yes))
+    {
+        UserPreset preset;
+
+        if (parseUserPresetFile (file, preset))
+            userPresets.push_back (std::move (preset));
+    }
+
+    std::sort (userPresets.begin(), userPresets.end(),
+               [] (const UserPreset& a, const UserPreset& b) { return a.name.compareIgnoreCase (b.name) < 0; });
+}
+
+bool FmSynthAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    const auto file = getUserPresetFile (sanitisePresetName (name));
+
+    if (file.getParentDirectory().createDirectory().failed())
+        return false;
+
+    if (! TextFiles::replaceWithText (file, buildPresetText (*this)))
+        return false;
+
+    scanUserPresets();
+
+    const auto saved = std::find_if (userPresets.begin(), userPresets.end(),
+                                     [&file] (const UserPreset& preset) { return preset.file == file; });
+
+    if (saved != userPresets.end())
+        presetIndex = firstUserPresetIndex + static_cast<int> (std::distance (userPresets.begin(), saved));
+
+    captureSnapshot();
+    return true;
+}
+
+bool FmSynthAudioProcessor::deleteUserPreset (int index)
+{
+    const auto position = index - firstUserPresetIndex;
+
+    if (position < 0 || position >= static_cast<int> (userPresets.size()))
+        return false;
+
+    const auto file = userPresets[(size_t) position].file;
+    const auto key = "user:" + userPresets[(size_t) position].name;
+    const auto wasFavorite = std::find (favorites.begin(), favorites.end(), key) != favorites.end();
+
+    if (file.existsAsFile() && ! file.deleteFile())
+        return false;
+
+    scanUserPresets();
+
+    if (presetIndex == index)
+        presetIndex = -1;
+    else if (presetIndex > index)
+        --presetIndex;
+
+    if (wasFavorite)
+        saveFavorites();
+
+    return true;
+}
