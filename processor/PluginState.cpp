@@ -1,5 +1,86 @@
 #include "processor/FmSynthAudioProcessor.h"
 
-// Placeholder until plug-in state lands.
-void FmSynthAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void FmSynthAudioProcessor::setStateInformation (const void*, int) {}
+#include <cmath>
+
+namespace
+{
+const juce::Identifier presetIndexId ("presetIndex");
+const juce::Identifier presetBankVersionId ("presetBankVersion");
+const juce::Identifier editorScaleId ("editorScale");
+const juce::Identifier idId ("id");
+const juce::Identifier valueId ("value");
+
+constexpr int currentBankVersion = 2;
+constexpr int oldFactoryPresetCount = 64;
+constexpr int numFactoryPresets = 128;
+constexpr float minEditorScale = 0.6f;
+constexpr float maxEditorScale = 1.6f;
+
+// The framework reads the text "nan" as a NaN, which would pass every clamp
+// and reach the engine; any other text that is no number already reads as 0.
+bool readsAsNaN (const juce::var& value)
+{
+    return std::isnan (static_cast<float> (value));
+}
+
+float readNumber (const juce::var& value, float fallback)
+{
+    if (value.isVoid())
+        return fallback;
+
+    return readsAsNaN (value) ? 0.0f : static_cast<float> (value);
+}
+
+void replaceNaNParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : tree)
+        if (parameters.getParameter (child.getProperty (idId).toString()) != nullptr
+            && readsAsNaN (child.getProperty (valueId)))
+            child.setProperty (valueId, 0.0, nullptr);
+}
+
+// Version 1 banks held 64 factory presets, so user presets started at 64.
+int migratePresetIndex (juce::int64 index, int bankVersion, int numUserPresets)
+{
+    if (bankVersion < currentBankVersion && index >= oldFactoryPresetCount)
+        index += numFactoryPresets - oldFactoryPresetCount;
+
+    if (index < 0 || index >= numFactoryPresets + numUserPresets)
+        return -1;
+
+    return static_cast<int> (index);
+}
+} // namespace
+
+void FmSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState();
+    state.setProperty (presetIndexId, presetIndex, nullptr);
+    state.setProperty (presetBankVersionId, currentBankVersion, nullptr);
+    state.setProperty (editorScaleId, static_cast<double> (editorScale.load()), nullptr);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void FmSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    auto restored = juce::ValueTree::fromXml (*xml);
+    replaceNaNParameterValues (restored, parameters);
+    parameters.replaceState (restored);
+
+    const auto& state = parameters.state;
+    const auto storedIndex = static_cast<juce::int64> (state.getProperty (presetIndexId, -1));
+    const auto bankVersion = static_cast<int> (state.getProperty (presetBankVersionId, 1));
+    presetIndex = migratePresetIndex (storedIndex, bankVersion, static_cast<int> (userPresets.size()));
+
+    const auto scale = readNumber (state.getProperty (editorScaleId), 1.0f);
+    editorScale.exchange (juce::jlimit (minEditorScale, maxEditorScale, scale));
+
+    captureSnapshot();
+}
