@@ -1,6 +1,49 @@
 #pragma once
 
-// Placeholder until the effects chain lands.
+#include "processor/DelayLine.h"
+#include "processor/Reverb.h"
+
+// Chorus, then a feedback delay, then the reverb, each blended with its input
+// by its own mix. Every setting processBlock writes is a target that the
+// smoothed value glides towards by a fixed share per sample.
 struct EffectsChain
 {
+    DelayLine chorusLine;
+    double chorusPhase = 0.0;
+    float chorusRate = 0.0f;
+    float chorusRateTarget = 0.0f;
+    float chorusDepth = 0.0f;
+    float chorusDepthTarget = 0.0f;
+    float chorusMix = 0.0f;
+    float chorusMixTarget = 0.0f;
+    DelayLine delayLine;
+    float delayTime = 0.0f;
+    float delayTimeTarget = 0.0f;
+    float delayFeedback = 0.0f;
+    float delayFeedbackTarget = 0.0f;
+    float delayMix = 0.0f;
+    float delayMixTarget = 0.0f;
+    Reverb reverb;
+
+    // Consecutive samples in which every stage wrote positive zeros: once it
+    // covers the longest buffer, all buffers and comb states are exactly zero.
+    int silentSamples = 0;
+
+    void prepare (double sampleRate);
+    void processSample (float& left, float& right);
+    void reset();
+
+    // The same as processSample on each pair in turn, bit for bit; a chain
+    // settled to silence and fed silence only moves its indices, phase and
+    // smoothed values.
+    void process (float* left, float* right, int numSamples);
+
+private:
+    void processPair (float& left, float& right);
+    bool isSettledToSilence() const;
+    bool settingsKeepSilence() const;
+    void advanceSilently (int numSamples);
+    void trackSilence (bool inputWasSilent, int numSamples);
+    bool lastWritesArePositiveZero (int numSamples) const;
+    int longestBuffer() const;
 };

@@ -1,0 +1,81 @@
+#include "processor/BiquadFilter.h"
+
+#include "processor/SampleChecks.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double fallbackSampleRate = 44100.0;
+constexpr float twoPi = 6.2831855f;
+constexpr int typeOff = 0;
+constexpr int typeLowpass = 1;
+}
+
+void BiquadFilter::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : fallbackSampleRate;
+    updateCoefficients();
+    reset();
+}
+
+void BiquadFilter::updateCoefficients()
+{
+    if (type == typeOff)
+        return;
+
+    const float w = cutoff * twoPi / static_cast<float> (sampleRate);
+    const float alpha = std::sin (w) / (2.0f * q);
+    const float cw = std::cos (w);
+    const float a0 = 1.0f + alpha;
+
+    if (type == typeLowpass)
+    {
+        b0 = b2 = (1.0f - cw) * 0.5f / a0;
+        b1 = (1.0f - cw) / a0;
+    }
+    else
+    {
+        b0 = b2 = (1.0f + cw) * 0.5f / a0;
+        b1 = -(1.0f + cw) / a0;
+    }
+
+    a1 = -2.0f * cw / a0;
+    a2 = (1.0f - alpha) / a0;
+}
+
+void BiquadFilter::reset()
+{
+    x1 = x2 = y1 = y2 = 0.0f;
+}
+
+float BiquadFilter::processSample (float input)
+{
+    if (type == typeOff)
+        return input;
+
+    const float y = b0 * input + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = input;
+    y2 = y1;
+    y1 = y;
+    return y;
+}
+
+void BiquadFilter::processBlock (float* samples, int numSamples)
+{
+    if (type == typeOff)
+        return;
+
+    // History of positive zeros, finite coefficients and b0 not negative, fed
+    // positive zeros: the first product is a positive zero, so the sum is one,
+    // and output and history stay exactly as they are.
+    const bool atRest = isPositiveZero (x1) && isPositiveZero (x2) && isPositiveZero (y1) && isPositiveZero (y2)
+                        && std::isfinite (b0) && ! std::signbit (b0) && std::isfinite (b1) && std::isfinite (b2)
+                        && std::isfinite (a1) && std::isfinite (a2);
+    if (atRest && allPositiveZero (samples, numSamples))
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = processSample (samples[i]);
+}

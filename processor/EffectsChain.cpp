@@ -1,0 +1,242 @@
+#include "processor/EffectsChain.h"
+
+#include "processor/SampleChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double chorusSeconds = 0.05;
+constexpr double delaySeconds = 1.2;
+constexpr float settingStep = 0.001f;
+constexpr float delayTimeStep = 0.0005f;
+constexpr float twoPi = 6.2831855f;
+constexpr float quarterCycle = 1.5707964f;
+constexpr float chorusSwingSeconds = 0.005f;
+constexpr float chorusCentreSeconds = 0.01f;
+constexpr int settledForever = std::numeric_limits<int>::max();
+
+inline void smooth (float& value, float target, float step)
+{
+    value = value + (target - value) * step;
+}
+
+// Whether the `count` slots written last before `nextIndex` hold positive zeros.
+bool lastWritesArePositiveZero (const std::vector<float>& buffer, int nextIndex, int count)
+{
+    const auto length = static_cast<int> (buffer.size());
+    if (count >= length)
+        return allPositiveZero (buffer.data(), length);
+
+    const int start = nextIndex - count;
+    if (start >= 0)
+        return allPositiveZero (buffer.data() + start, count);
+
+    return allPositiveZero (buffer.data() + start + length, -start) && allPositiveZero (buffer.data(), nextIndex);
+}
+
+template <typename Stage>
+void advanceStageBy (Stage& stage, int numSamples)
+{
+    if (stage.bufferLength > 0)
+        stage.index = static_cast<int> ((static_cast<long long> (stage.index) + numSamples) % stage.bufferLength);
+}
+}
+
+void EffectsChain::prepare (double sampleRate)
+{
+    chorusLine.prepare (sampleRate, chorusSeconds);
+    delayLine.prepare (sampleRate, delaySeconds);
+    reverb.prepare (sampleRate);
+    reset();
+}
+
+void EffectsChain::processSample (float& left, float& right)
+{
+    processPair (left, right);
+    silentSamples = 0;
+}
+
+void EffectsChain::processPair (float& left, float& right)
+{
+    smooth (chorusRate, chorusRateTarget, settingStep);
+    smooth (chorusDepth, chorusDepthTarget, settingStep);
+    smooth (chorusMix, chorusMixTarget, settingStep);
+
+    chorusPhase = chorusPhase + chorusRate / chorusLine.sampleRate;
+    if (chorusPhase >= 1.0)
+        chorusPhase -= 1.0;
+
+    const float angle = static_cast<float> (chorusPhase) * twoPi;
+    const auto chorusRateHz = static_cast<float> (chorusLine.sampleRate);
+    const float swing = chorusDepth * chorusSwingSeconds;
+    const float delayLeft = (std::sin (angle) * swing + chorusCentreSeconds) * chorusRateHz;
+    const float delayRight = (std::sin (angle + quarterCycle) * swing + chorusCentreSeconds) * chorusRateHz;
+
+    float wetLeft = chorusLine.readInterpolated (chorusLine.left, delayLeft);
+    float wetRight = chorusLine.readInterpolated (chorusLine.right, delayRight);
+    chorusLine.write (left, right);
+    left = chorusMix * wetLeft + (1.0f - chorusMix) * left;
+    right = chorusMix * wetRight + (1.0f - chorusMix) * right;
+    chorusLine.advance();
+
+    smooth (delayTime, delayTimeTarget, delayTimeStep);
+    wetLeft = delayLine.readInterpolated (delayLine.left, delayTime);
+    wetRight = delayLine.readInterpolated (delayLine.right, delayTime);
+    smooth (delayFeedback, delayFeedbackTarget, settingStep);
+    smooth (delayMix, delayMixTarget, settingStep);
+    delayLine.write (delayFeedback * wetLeft + left, delayFeedback * wetRight + right);
+    left = delayMix * wetLeft + (1.0f - delayMix) * left;
+    right = delayMix * wetRight + (1.0f - delayMix) * right;
+    delayLine.advance();
+
+    smooth (reverb.mix, reverb.mixTarget, settingStep);
+    wetLeft = reverb.channels[0].process (left);
+    wetRight = reverb.channels[1].process (right);
+    left = (1.0f - reverb.mix) * left + reverb.mix * wetLeft;
+    right = reverb.mix * wetRight + (1.0f - reverb.mix) * right;
+}
+
+void EffectsChain::reset()
+{
+    chorusLine.clear();
+    chorusPhase = 0.0;
+    chorusRate = chorusRateTarget;
+    chorusDepth = chorusDepthTarget;
+    chorusMix = chorusMixTarget;
+
+    delayLine.clear();
+    delayFeedback = delayFeedbackTarget;
+    delayMix = delayMixTarget;
+    delayTime = 0.0f;
+
+    reverb.clear();
+    silentSamples = settledForever;
+}
+
+void EffectsChain::process (float* left, float* right, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+
+    const bool inputIsSilent = allPositiveZero (left, numSamples) && allPositiveZero (right, numSamples);
+    if (inputIsSilent && isSettledToSilence() && settingsKeepSilence())
+    {
+        advanceSilently (numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        processPair (left[i], right[i]);
+
+    trackSilence (inputIsSilent, numSamples);
+}
+
+// With every buffer and comb state a positive zero, finite blend factors and
+// positive-zero input, each read, product and sum of processSample is a
+// positive zero again, so only the indices, the phase and the smoothed values
+// change. They are stepped here exactly as processSample steps them.
+void EffectsChain::advanceSilently (int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smooth (chorusRate, chorusRateTarget, settingStep);
+        smooth (chorusDepth, chorusDepthTarget, settingStep);
+        smooth (chorusMix, chorusMixTarget, settingStep);
+        chorusPhase = chorusPhase + chorusRate / chorusLine.sampleRate;
+        if (chorusPhase >= 1.0)
+            chorusPhase -= 1.0;
+        smooth (delayTime, delayTimeTarget, delayTimeStep);
+        smooth (delayFeedback, delayFeedbackTarget, settingStep);
+        smooth (delayMix, delayMixTarget, settingStep);
+        smooth (reverb.mix, reverb.mixTarget, settingStep);
+    }
+
+    chorusLine.advanceBy (numSamples);
+    delayLine.advanceBy (numSamples);
+    for (auto& channel : reverb.channels)
+    {
+        for (auto& comb : channel.combs)
+            advanceStageBy (comb, numSamples);
+        for (auto& allpass : channel.allpasses)
+            advanceStageBy (allpass, numSamples);
+    }
+}
+
+bool EffectsChain::isSettledToSilence() const
+{
+    return silentSamples >= longestBuffer();
+}
+
+// Finite blends keep every product with a zero a zero; bounded rates, depths
+// and times keep every read position one that processSample reads without
+// falling back to NaN, so skipping the reads changes nothing.
+bool EffectsChain::settingsKeepSilence() const
+{
+    const auto finite = [] (float v) { return std::isfinite (v); };
+    const auto within = [] (float v, double limit) { return std::abs (v) <= limit; };
+    const double rateLimit = chorusLine.sampleRate;
+    const auto delayLimit = static_cast<double> (delayLine.bufferLength);
+
+    bool ok = std::isfinite (chorusPhase) && within (chorusRate, rateLimit) && within (chorusRateTarget, rateLimit)
+              && within (chorusDepth, 1.0) && within (chorusDepthTarget, 1.0)
+              && finite (chorusMix) && finite (chorusMixTarget)
+              && within (delayTime, delayLimit) && within (delayTimeTarget, delayLimit)
+              && finite (delayFeedback) && finite (delayFeedbackTarget) && finite (delayMix) && finite (delayMixTarget)
+              && finite (reverb.mix) && finite (reverb.mixTarget);
+    for (const auto& channel : reverb.channels)
+    {
+        for (const auto& comb : channel.combs)
+            ok = ok && finite (comb.feedback) && finite (comb.damping);
+        for (const auto& allpass : channel.allpasses)
+            ok = ok && finite (allpass.gain);
+    }
+    return ok;
+}
+
+void EffectsChain::trackSilence (bool inputWasSilent, int numSamples)
+{
+    if (! inputWasSilent || ! lastWritesArePositiveZero (numSamples))
+    {
+        silentSamples = 0;
+        return;
+    }
+
+    silentSamples = silentSamples > settledForever - numSamples ? settledForever : silentSamples + numSamples;
+}
+
+bool EffectsChain::lastWritesArePositiveZero (int numSamples) const
+{
+    const auto lineIsSilent = [numSamples] (const DelayLine& line) {
+        return ::lastWritesArePositiveZero (line.left, line.writeIndex, numSamples)
+               && ::lastWritesArePositiveZero (line.right, line.writeIndex, numSamples);
+    };
+    if (! lineIsSilent (chorusLine) || ! lineIsSilent (delayLine))
+        return false;
+
+    for (const auto& channel : reverb.channels)
+    {
+        for (const auto& comb : channel.combs)
+            if (! isPositiveZero (comb.store) || ! ::lastWritesArePositiveZero (comb.buffer, comb.index, numSamples))
+                return false;
+        for (const auto& allpass : channel.allpasses)
+            if (! ::lastWritesArePositiveZero (allpass.buffer, allpass.index, numSamples))
+                return false;
+    }
+    return true;
+}
+
+int EffectsChain::longestBuffer() const
+{
+    int longest = std::max (chorusLine.bufferLength, delayLine.bufferLength);
+    for (const auto& channel : reverb.channels)
+    {
+        for (const auto& comb : channel.combs)
+            longest = std::max (longest, comb.bufferLength);
+        for (const auto& allpass : channel.allpasses)
+            longest = std::max (longest, allpass.bufferLength);
+    }
+    return longest;
+}
