@@ -39,23 +39,44 @@ constexpr bool isBlack (int note)
     return pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10;
 }
 
-// White index of a white note, or of the white note just under a black one.
+// White index of every key: that of the white note itself, or of the white
+// note just under a black one.
+constexpr auto whiteIndexTable = [] {
+    std::array<int, highestNote + 1> table {};
+    int index = -1;
+    for (int note = lowestNote; note <= highestNote; ++note)
+    {
+        if (! isBlack (note))
+            ++index;
+        table[static_cast<size_t> (note)] = index;
+    }
+    return table;
+}();
+
+constexpr auto whiteNoteTable = [] {
+    std::array<int, numWhiteKeys> table {};
+    for (int note = lowestNote; note <= highestNote; ++note)
+        if (! isBlack (note))
+            table[static_cast<size_t> (whiteIndexTable[static_cast<size_t> (note)])] = note;
+    return table;
+}();
+
+static_assert (whiteIndexTable[highestNote] == numWhiteKeys - 1);
+
 constexpr int whiteIndex (int note)
 {
-    int index = -1;
-    for (int n = lowestNote; n <= note; ++n)
-        if (! isBlack (n))
-            ++index;
-    return index;
+    return whiteIndexTable[static_cast<size_t> (note)];
 }
 
 constexpr int whiteNoteAt (int index)
 {
-    int count = -1;
-    for (int n = lowestNote; n <= highestNote; ++n)
-        if (! isBlack (n) && ++count == index)
-            return n;
-    return highestNote;
+    return whiteNoteTable[static_cast<size_t> (index)];
+}
+
+float mouseVelocity (float y, int height)
+{
+    return lowestMouseVelocity
+         + mouseVelocitySpan * std::clamp (y / static_cast<float> (std::max (height, 1)), 0.0f, 1.0f);
 }
 
 constexpr bool isKey (int note)
@@ -161,15 +182,15 @@ void VelorinKeyboard::playNote (int note, float velocity)
 void VelorinKeyboard::mouseDown (const juce::MouseEvent& event)
 {
     mouseIsDown = true;
-    const auto height = static_cast<float> (std::max (getHeight(), 1));
-    playNote (noteAtPosition (event.position),
-              lowestMouseVelocity + mouseVelocitySpan * std::clamp (event.position.y / height, 0.0f, 1.0f));
+    playNote (noteAtPosition (event.position), mouseVelocity (event.position.y, getHeight()));
 }
 
+// Outside the keyboard the note is -1, which releases the held key; coming back
+// onto a key plays it.
 void VelorinKeyboard::mouseDrag (const juce::MouseEvent& event)
 {
     if (mouseIsDown)
-        mouseDown (event);
+        playNote (noteAtPosition (event.position), mouseVelocity (event.position.y, getHeight()));
 }
 
 void VelorinKeyboard::mouseUp (const juce::MouseEvent&)

@@ -81,6 +81,16 @@ void expectEvent (const NoteEvent& event, bool on, int note)
 }
 } // namespace
 
+TEST_F (KeyboardFixture, aNewKeyboardIsNamedAndAnimatesAtSixtyHertz)
+{
+    VelorinKeyboard fresh (processor);
+    EXPECT_EQ (fresh.getName(), "velorinKeyboard");
+    EXPECT_TRUE (fresh.isTimerRunning());
+    EXPECT_EQ (fresh.getTimerInterval(), 16);
+    EXPECT_EQ (fresh.mouseNote, -1);
+    EXPECT_FALSE (fresh.lit[60].load());
+}
+
 TEST_F (KeyboardFixture, hitTestFindsTheKeyUnderThePoint)
 {
     struct Case
