@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// The built VST3 bundle, loaded the way a host loads it.
+struct LoadedPlugin
+{
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::String error;
+};
+
+// Scans the bundle at the build tree's path and creates a fresh instance,
+// prepared for the given rate and block size. Each call makes a new instance.
+LoadedPlugin loadBuiltPlugin (double sampleRate = 48000.0, int blockSize = 512);
+
+// The path of the bundle that the build produced.
+juce::File builtBundle();
