@@ -1,13 +1,128 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // The elementary functions the voice evaluates per sample. Every render path
 // and every check of the sound goes through these, so they decide the bits.
+//
+// Each one widens its float argument to double, evaluates a short series
+// whose error stays far below half a float ulp over the engine's inputs, and
+// rounds once: the result is within one ulp of the correctly rounded value.
+// They are branch-free sequences of +, -, *, /, sqrt, floor and selects, so a
+// loop over them vectorises, and every instruction set gives the same bits.
 namespace elementary
 {
-inline float sine (float x) { return std::sin (x); }
-inline float arcsine (float x) { return std::asin (x); }
-inline float hyperbolicTangent (float x) { return std::tanh (x); }
-inline float powerOfTwo (float x) { return std::exp2 (x); }
+namespace detail
+{
+inline constexpr double halfPiHigh = 1.5707963267341256;      // 33 bits: k * halfPiHigh is exact
+inline constexpr double halfPiLow = 6.077100506506192e-11;    // the rest of pi / 2
+inline constexpr double twoOverPi = 0.6366197723675814;
+inline constexpr double halfPi = 1.5707963267948966;
+inline constexpr double ln2 = 0.6931471805599453;
+
+// sin r and cos r for |r| <= pi / 4, Taylor series to r^9 and r^10.
+inline double sineSeries (double r, double r2)
+{
+    constexpr double s1 = -1.0 / 6.0, s2 = 1.0 / 120.0, s3 = -1.0 / 5040.0, s4 = 1.0 / 362880.0;
+    return r + r * r2 * (s1 + r2 * (s2 + r2 * (s3 + r2 * s4)));
+}
+
+inline double cosineSeries (double r2)
+{
+    constexpr double c1 = -1.0 / 2.0, c2 = 1.0 / 24.0, c3 = -1.0 / 720.0, c4 = 1.0 / 40320.0, c5 = -1.0 / 3628800.0;
+    return 1.0 + r2 * (c1 + r2 * (c2 + r2 * (c3 + r2 * (c4 + r2 * c5))));
+}
+
+// asin z for 0 <= z <= 0.5, its Maclaurin series to z^23.
+inline double arcsineSeries (double z)
+{
+    constexpr double a[] = { 0.16666666666666666, 0.075, 0.044642857142857144, 0.030381944444444444,
+                             0.022372159090909092, 0.017352764423076924, 0.01396484375, 0.011551800896139705,
+                             0.009761609529194078, 0.008390335809616815, 0.0073125258735988454 };
+    const double z2 = z * z;
+    double p = a[10];
+    for (int k = 9; k >= 0; --k)
+        p = a[k] + z2 * p;
+    return z + z * z2 * p;
+}
+
+// tanh a for |a| <= 0.3125, its Maclaurin series to a^13.
+inline double hyperbolicTangentSeries (double a)
+{
+    constexpr double t1 = -1.0 / 3.0, t2 = 2.0 / 15.0, t3 = -17.0 / 315.0, t4 = 62.0 / 2835.0,
+                     t5 = -1382.0 / 155925.0, t6 = 21844.0 / 6081075.0;
+    const double a2 = a * a;
+    return a + a * a2 * (t1 + a2 * (t2 + a2 * (t3 + a2 * (t4 + a2 * (t5 + a2 * t6)))));
+}
+
+// 2^r for |r| <= 0.5, the exponential series of r ln 2 to the tenth term.
+inline double powerOfTwoSeries (double r)
+{
+    constexpr double c1 = ln2, c2 = c1 * ln2 / 2.0, c3 = c2 * ln2 / 3.0, c4 = c3 * ln2 / 4.0, c5 = c4 * ln2 / 5.0,
+                     c6 = c5 * ln2 / 6.0, c7 = c6 * ln2 / 7.0, c8 = c7 * ln2 / 8.0, c9 = c8 * ln2 / 9.0;
+    return 1.0 + r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * (c5 + r * (c6 + r * (c7 + r * (c8 + r * c9))))))));
+}
+
+inline float exactPowerOfTwo (int n)
+{
+    const auto bits = static_cast<std::uint32_t> (n + 127) << 23;
+    float result;
+    std::memcpy (&result, &bits, sizeof result);
+    return result;
+}
+}
+
+// sin x for 0 <= x <= 2 pi (a waveform's phase in radians).
+inline float sine (float x)
+{
+    using namespace detail;
+    const double xd = x;
+    const double k = std::floor (xd * twoOverPi + 0.5);
+    const double r = (xd - k * halfPiHigh) - k * halfPiLow;
+    const double r2 = r * r;
+    const double quadrant = k - 4.0 * std::floor (k * 0.25);
+    const bool odd = quadrant == 1.0 || quadrant == 3.0;
+    const double v = odd ? cosineSeries (r2) : sineSeries (r, r2);
+    return static_cast<float> (quadrant >= 2.0 ? -v : v);
+}
+
+// asin x for -1 <= x <= 1.
+inline float arcsine (float x)
+{
+    using namespace detail;
+    const double xd = x;
+    const double magnitude = std::abs (xd);
+    const bool outer = magnitude > 0.5;
+    const double z = outer ? std::sqrt ((1.0 - magnitude) * 0.5) : magnitude;
+    const double p = arcsineSeries (z);
+    const double v = outer ? halfPi - 2.0 * p : p;
+    return static_cast<float> (xd < 0.0 ? -v : v);
+}
+
+// tanh x for -2.5 <= x <= 2.5 (a square wave's drive); three doublings of the
+// series at x / 8, kept as a fraction so that only one division remains.
+inline float hyperbolicTangent (float x)
+{
+    double numerator = detail::hyperbolicTangentSeries (static_cast<double> (x) * 0.125);
+    double denominator = 1.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const double n = 2.0 * numerator * denominator;
+        denominator = denominator * denominator + numerator * numerator;
+        numerator = n;
+    }
+    return static_cast<float> (numerator / denominator);
+}
+
+// 2^x for -126 <= x <= 126 (a pitch ratio in octaves).
+inline float powerOfTwo (float x)
+{
+    using namespace detail;
+    const double xd = x;
+    const double n = std::floor (xd + 0.5);
+    const double r = xd - n;
+    return static_cast<float> (powerOfTwoSeries (r)) * exactPowerOfTwo (static_cast<int> (n));
+}
 }
