@@ -1,5 +1,6 @@
 #include "processor/FmSynthAudioProcessor.h"
 
+#include "editor/FmSynthAudioProcessorEditor.h"
 #include "processor/AllNotesSound.h"
 #include "processor/FmVoice.h"
 #include "processor/ParameterLayout.h"
@@ -51,7 +52,7 @@ bool FmSynthAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* FmSynthAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new FmSynthAudioProcessorEditor (*this);
 }
 
 bool FmSynthAudioProcessor::hasEditor() const { return true; }
