@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 namespace
@@ -130,6 +131,26 @@ ParameterControl makeControl (juce::Component& page, juce::AudioProcessorValueTr
 juce::String factoryCategory (int index) { return juce::String (factoryPresets[(size_t) index].category); }
 juce::String factoryName (int index) { return juce::String (factoryPresets[(size_t) index].name); }
 
+// The confirming button answers 1 and takes Return; "Cancel" answers 0 and takes Escape.
+void addConfirmAndCancel (juce::AlertWindow& window, const juce::String& confirmText)
+{
+    window.addButton (confirmText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+// A question without an editor; `onConfirm` runs only for the confirming button.
+void askQuestion (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                  std::function<void()> onConfirm)
+{
+    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::QuestionIcon, nullptr);
+    addConfirmAndCancel (*window, confirmText);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([onConfirm = std::move (onConfirm)] (int result)
+    {
+        if (result == 1)
+            onConfirm();
+    }), true);
+}
+
 std::vector<int> buildFactoryPresetOrder()
 {
     std::vector<int> order;
@@ -214,7 +235,7 @@ VelorinEditorContent::VelorinEditorContent (FmSynthAudioProcessor& processorToUs
 
     refreshPresetList();
 
-    styleSectionLabel (sectionTitles[algorithmTitle], titleRows[algorithmTitle].utf8Text);
+    styleSectionLabel (sectionTitles[algorithmTitle], juce::String::fromUTF8 (titleRows[algorithmTitle].utf8Text));
     addAndMakeVisible (sectionTitles[algorithmTitle]);
 
     algorithmControl = makeCombo (*this, parameters, "algorithm", "Algorithm", 20, 92, 260);
@@ -480,8 +501,7 @@ void VelorinEditorContent::showSavePresetDialog()
 
     auto* window = new juce::AlertWindow ("Save Preset", "Name your preset:", juce::MessageBoxIconType::QuestionIcon, nullptr);
     window->addTextEditor ("name", initialName, "Preset name:", false);
-    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    addConfirmAndCancel (*window, "Save");
 
     juce::Component::SafePointer<VelorinEditorContent> page (this);
     juce::Component::SafePointer<juce::AlertWindow> dialog (window);
@@ -498,30 +518,24 @@ void VelorinEditorContent::savePresetNamed (const juce::String& name)
 {
     const auto file = FmSynthAudioProcessor::getUserPresetFile (name);
     const auto current = processor.presetIndex;
-    if (isUserPresetIndex (current) && processor.userPresets[(size_t) (current - firstUserIndex)].file == file)
+    // Saving over the loaded preset's own file needs no question.
+    const auto isOwnFile = isUserPresetIndex (current)
+                           && processor.userPresets[(size_t) (current - firstUserIndex)].file == file;
+    if (isOwnFile || ! file.existsAsFile())
     {
         doSavePreset (name);
         return;
     }
-    if (! file.existsAsFile())
-    {
-        doSavePreset (name);
-        return;
-    }
-
-    auto* window = new juce::AlertWindow ("Overwrite Preset?",
-                                          "A preset called \"" + FmSynthAudioProcessor::sanitisePresetName (name)
-                                              + "\" already exists. Overwrite it?",
-                                          juce::MessageBoxIconType::QuestionIcon, nullptr);
-    window->addButton ("Overwrite", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     juce::Component::SafePointer<VelorinEditorContent> page (this);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([page, name] (int result)
-    {
-        if (result == 1 && page != nullptr)
-            page->doSavePreset (name);
-    }), true);
+    askQuestion ("Overwrite Preset?",
+                 "A preset called \"" + FmSynthAudioProcessor::sanitisePresetName (name) + "\" already exists. Overwrite it?",
+                 "Overwrite",
+                 [page, name]
+                 {
+                     if (page != nullptr)
+                         page->doSavePreset (name);
+                 });
 }
 
 void VelorinEditorContent::doSavePreset (const juce::String& name)
@@ -541,17 +555,14 @@ void VelorinEditorContent::showDeletePresetDialog()
     if (! isUserPresetIndex (index))
         return;
 
-    auto* window = new juce::AlertWindow ("Delete Preset?",
-                                          "Delete the user preset \"" + processor.userPresets[(size_t) (index - firstUserIndex)].name
-                                              + "\"? This can't be undone.",
-                                          juce::MessageBoxIconType::QuestionIcon, nullptr);
-    window->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-
     juce::Component::SafePointer<VelorinEditorContent> page (this);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([page, index] (int result)
-    {
-        if (result == 1 && page != nullptr && page->processor.deleteUserPreset (index))
-            page->refreshPresetList();
-    }), true);
+    askQuestion ("Delete Preset?",
+                 "Delete the user preset \"" + processor.userPresets[(size_t) (index - firstUserIndex)].name
+                     + "\"? This can't be undone.",
+                 "Delete",
+                 [page, index]
+                 {
+                     if (page != nullptr && page->processor.deleteUserPreset (index))
+                         page->refreshPresetList();
+                 });
 }
