@@ -153,9 +153,9 @@ void drawKnob (juce::Graphics& g, juce::Graphics& glow, juce::Point<float> c, fl
 
     juce::Path arc;
     arc.addCentredArc (c.x, c.y, ringR, ringR, 0.0f, -2.4f, -2.4f + 4.8f * lit, true);
-    g.setColour (amber.withAlpha (0.35f));
+    g.setColour (amber.withAlpha (0.25f));
     g.strokePath (arc, juce::PathStrokeType (radius * 0.09f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    g.setColour (juce::Colour (0xffffd9a0).withAlpha (0.85f));
+    g.setColour (juce::Colour (0xffffd9a0).withAlpha (0.6f));
     g.strokePath (arc, juce::PathStrokeType (radius * 0.035f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     // Shadow, skirt with knurling, then the cap.
@@ -317,8 +317,8 @@ int main (int argc, char** argv)
 
     wideGlow.blur (9, 3);
     tightGlow.blur (5, 3);
-    wideGlow.addOnto (picture, 0.8f);
-    tightGlow.addOnto (picture, 0.9f);
+    wideGlow.addOnto (picture, 0.55f);
+    tightGlow.addOnto (picture, 0.75f);
     addGrainAndVignette (picture, random);
 
     juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
