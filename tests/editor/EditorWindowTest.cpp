@@ -56,6 +56,8 @@ TEST_F (EditorWindowTest, opensAtTheStoredScaleAndKeepsTheScaleItsSizeGives)
         { 0.6f, 614,  688,  0.6f,       { 12, 25, 28, 14 }, { 43, 25, 28, 14 } },
         { 1.6f, 1638, 1834, 1.5996094f, { 32, 68, 74, 38 }, { 115, 68, 74, 38 } },
         { 0.8f, 819,  917,  0.7998047f, { 16, 34, 37, 19 }, { 58, 34, 37, 19 } },
+        // 859.5 and 34.5 are exact halves: they go to the even neighbour.
+        { 0.75f, 768, 860,  0.75f,      { 15, 32, 34, 18 }, { 54, 32, 34, 18 } },
     };
     for (const auto& c : cases)
     {
@@ -167,7 +169,13 @@ TEST_F (EditorWindowTest, followsAPlainParentButNotWhenItHasNoArea)
 TEST_F (EditorWindowTest, aRestoredScaleResizesTheWindowAtTheNextTick)
 {
     auto editor = openEditor (1.0f);
-    processor.editorScale = 1.2f;
+
+    // The host restores a state saved while the editor stood at 1.2.
+    FmSynthAudioProcessor saved;
+    saved.editorScale = 1.2f;
+    juce::MemoryBlock state;
+    saved.getStateInformation (state);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (editor->getWidth(), 1024);
 
     pumpMessages (250);

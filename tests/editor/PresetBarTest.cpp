@@ -241,6 +241,30 @@ TEST_F (PresetBarTest, theModifiedMarkFollowsEditsOfALoadedPresetOnly)
     EXPECT_FALSE (page->modifiedLabel.isVisible());
 }
 
+TEST_F (PresetBarTest, aHostRestoreMovesTheControlsAtOnceAndTheIndicatorsAtTheNextTickButNotTheList)
+{
+    page->selectPreset (40);
+
+    FmSynthAudioProcessor saved;
+    saved.loadPreset (90);
+    saved.parameters.getParameter ("filter_type")->setValueNotifyingHost (1.0f);
+    juce::MemoryBlock state;
+    saved.getStateInformation (state);
+    const auto savedAlgorithm = (int) saved.parameters.getRawParameterValue ("algorithm")->load();
+    page->timerCallback();
+    ASSERT_NE (page->diagram.algorithm, savedAlgorithm);
+
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (processor->presetIndex, 90);
+    EXPECT_EQ (editortest::asCombo (page->controls[17])->getSelectedId(), 3); // Highpass
+    EXPECT_EQ (page->presetBox.getSelectedId(), 41);
+
+    page->timerCallback();
+    EXPECT_EQ (page->diagram.algorithm, savedAlgorithm);
+    EXPECT_FALSE (page->modifiedLabel.isVisible());
+    EXPECT_EQ (page->presetBox.getSelectedId(), 41);
+}
+
 TEST_F (PresetBarTest, theStarAndDeleteFollowTheLoadedPresetKind)
 {
     page->selectPreset (7);
