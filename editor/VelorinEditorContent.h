@@ -5,7 +5,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "editor/AlgorithmDiagram.h"
 #include "editor/ParameterControl.h"

@@ -9,7 +9,6 @@
 namespace
 {
 using editortest::click;
-using editortest::pumpMessages;
 
 struct EditorWindowTest : ::testing::Test
 {
@@ -178,7 +177,8 @@ TEST_F (EditorWindowTest, aRestoredScaleResizesTheWindowAtTheNextTick)
     processor.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (editor->getWidth(), 1024);
 
-    pumpMessages (250);
+    // The window's own 100 ms timer, running on the message loop.
+    EXPECT_TRUE (editortest::pumpUntil ([&] { return editor->getWidth() != 1024; }));
     EXPECT_EQ (editor->getWidth(), 1229);
     EXPECT_EQ (editor->getHeight(), 1375);
 }
