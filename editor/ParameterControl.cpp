@@ -18,6 +18,15 @@ constexpr int standardKnobWidth = 96, standardCaptionHeight = 18, standardKnobHe
 constexpr int macroKnobWidth = 140, macroCaptionHeight = 22, macroKnobHeight = 78, macroTextBoxHeight = 20;
 constexpr int comboCaptionHeight = 18, comboBoxHeight = 26;
 
+// A widget copies some of its colours from the look-and-feel it finds when it
+// is set up, which is the framework's default until it joins the page; it asks
+// again once it stands on the page.
+void addToPage (juce::Component& page, juce::Component& widget)
+{
+    page.addAndMakeVisible (widget);
+    widget.sendLookAndFeelChange();
+}
+
 std::unique_ptr<juce::Label> makeCaption (juce::Component& page, const juce::String& text, juce::Justification justification,
                                           juce::Font font, juce::Colour colour, juce::Rectangle<int> bounds)
 {
@@ -44,7 +53,7 @@ ParameterControl makeRotary (juce::Component& page, juce::AudioProcessorValueTre
     slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, geometry.width, geometry.textBoxHeight);
     slider->setBounds (x, y + geometry.captionHeight, geometry.width, geometry.knobHeight);
-    page.addAndMakeVisible (*slider);
+    addToPage (page, *slider);
     record.attachment = std::make_unique<ParameterControl::SliderAttachment> (parameters, parameterId, *slider);
     record.control = std::move (slider);
     return record;
@@ -79,7 +88,7 @@ ParameterControl makeCombo (juce::Component& page, juce::AudioProcessorValueTree
     box->setBounds (x, y + comboCaptionHeight, width, comboBoxHeight);
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (parameterId)))
         box->addItemList (choice->choices, 1);
-    page.addAndMakeVisible (*box);
+    addToPage (page, *box);
     record.attachment = std::make_unique<ParameterControl::ComboBoxAttachment> (parameters, parameterId, *box);
     record.control = std::move (box);
     return record;

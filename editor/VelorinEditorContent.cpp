@@ -282,6 +282,9 @@ VelorinEditorContent::VelorinEditorContent (FmSynthAudioProcessor& processorToUs
     addAndMakeVisible (bendWheel);
     addAndMakeVisible (modWheel);
 
+    // The member widgets were set up before they joined the page; let them take
+    // the page's colours.
+    sendLookAndFeelChange();
     resized();
     startTimer (timerIntervalMs);
 }

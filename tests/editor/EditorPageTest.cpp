@@ -380,6 +380,43 @@ TEST_F (EditorPageTest, everyListNumbersItsItemsFromOne)
     EXPECT_EQ (page->presetBox.getItemId (0), 1);
 }
 
+juce::Label* innerLabel (juce::Component& widget)
+{
+    for (auto* child : widget.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
+
+TEST_F (EditorPageTest, knobValuesAndListsShowThePagesColoursAlsoAfterARebuild)
+{
+    auto expectPageColours = [] (ParameterControl& record)
+    {
+        auto* label = innerLabel (*record.control);
+        ASSERT_NE (label, nullptr);
+        if (asSlider (record) != nullptr)
+        {
+            EXPECT_EQ (label->findColour (juce::Label::textColourId), Palette::valueText);
+            EXPECT_EQ (label->findColour (juce::Label::outlineColourId), juce::Colours::transparentBlack);
+        }
+        else
+        {
+            EXPECT_EQ (label->findColour (juce::Label::textColourId), Palette::text);
+        }
+    };
+
+    expectPageColours (page->masterControl);
+    expectPageColours (page->algorithmControl);
+    expectPageColours (page->controls[20]);
+    page->selectOperator (1);
+    expectPageColours (page->controls[0]);
+    expectPageColours (page->controls[1]);
+
+    auto* presetText = innerLabel (page->presetBox);
+    ASSERT_NE (presetText, nullptr);
+    EXPECT_EQ (presetText->findColour (juce::Label::textColourId), Palette::text);
+}
+
 TEST_F (EditorPageTest, paintsThePictureUnderTheDarkOverlayWithTheAccentRule)
 {
     const auto picture = juce::ImageCache::getFromMemory (BinaryData::velorinbg_jpg, BinaryData::velorinbg_jpgSize);
