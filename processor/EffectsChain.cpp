@@ -3,6 +3,7 @@
 #include "processor/SampleChecks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +18,7 @@ constexpr float quarterCycle = 1.5707964f;
 constexpr float chorusSwingSeconds = 0.005f;
 constexpr float chorusCentreSeconds = 0.01f;
 constexpr int settledForever = std::numeric_limits<int>::max();
+constexpr int maxRun = 64;
 
 inline void smooth (float& value, float target, float step)
 {
@@ -128,10 +130,102 @@ void EffectsChain::process (float* left, float* right, int numSamples)
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
-        processPair (left[i], right[i]);
+    for (int start = 0; start < numSamples; start += maxRun)
+    {
+        const int count = std::min (maxRun, numSamples - start);
+        runChorus (left + start, right + start, count);
+        runDelay (left + start, right + start, count);
+        runReverb (left + start, right + start, count);
+    }
 
     trackSilence (inputIsSilent, numSamples);
+}
+
+// The block path runs each effect over a short run of samples in turn. No
+// effect feeds an earlier one, and within each the samples keep their order,
+// so every value is computed from the same operands as in processPair. The
+// smoothed settings live in locals for the run: a store into a sample buffer
+// cannot then force them to be reloaded.
+void EffectsChain::runChorus (float* left, float* right, int count)
+{
+    std::array<float, maxRun> angle, swing, mix;
+    float rate = chorusRate, depth = chorusDepth, mixValue = chorusMix;
+    double phase = chorusPhase;
+    const double sampleRate = chorusLine.sampleRate;
+    for (int i = 0; i < count; ++i)
+    {
+        smooth (rate, chorusRateTarget, settingStep);
+        smooth (depth, chorusDepthTarget, settingStep);
+        smooth (mixValue, chorusMixTarget, settingStep);
+        phase = phase + rate / sampleRate;
+        if (phase >= 1.0)
+            phase -= 1.0;
+        angle[static_cast<size_t> (i)] = static_cast<float> (phase) * twoPi;
+        swing[static_cast<size_t> (i)] = depth * chorusSwingSeconds;
+        mix[static_cast<size_t> (i)] = mixValue;
+    }
+    chorusRate = rate;
+    chorusDepth = depth;
+    chorusMix = mixValue;
+    chorusPhase = phase;
+
+    const auto rateHz = static_cast<float> (sampleRate);
+    auto& line = chorusLine;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        const float delayLeft = (std::sin (angle[k]) * swing[k] + chorusCentreSeconds) * rateHz;
+        const float delayRight = (std::sin (angle[k] + quarterCycle) * swing[k] + chorusCentreSeconds) * rateHz;
+        const float wetLeft = line.readInterpolated (line.left, delayLeft);
+        const float wetRight = line.readInterpolated (line.right, delayRight);
+        line.write (left[i], right[i]);
+        left[i] = mix[k] * wetLeft + (1.0f - mix[k]) * left[i];
+        right[i] = mix[k] * wetRight + (1.0f - mix[k]) * right[i];
+        line.advance();
+    }
+}
+
+void EffectsChain::runDelay (float* left, float* right, int count)
+{
+    float time = delayTime, feedback = delayFeedback, mix = delayMix;
+    auto& line = delayLine;
+    for (int i = 0; i < count; ++i)
+    {
+        smooth (time, delayTimeTarget, delayTimeStep);
+        const float wetLeft = line.readInterpolated (line.left, time);
+        const float wetRight = line.readInterpolated (line.right, time);
+        smooth (feedback, delayFeedbackTarget, settingStep);
+        smooth (mix, delayMixTarget, settingStep);
+        line.write (feedback * wetLeft + left[i], feedback * wetRight + right[i]);
+        left[i] = mix * wetLeft + (1.0f - mix) * left[i];
+        right[i] = mix * wetRight + (1.0f - mix) * right[i];
+        line.advance();
+    }
+    delayTime = time;
+    delayFeedback = feedback;
+    delayMix = mix;
+}
+
+void EffectsChain::runReverb (float* left, float* right, int count)
+{
+    std::array<float, maxRun> mix, wetLeft, wetRight;
+    float mixValue = reverb.mix;
+    for (int i = 0; i < count; ++i)
+    {
+        smooth (mixValue, reverb.mixTarget, settingStep);
+        mix[static_cast<size_t> (i)] = mixValue;
+    }
+    reverb.mix = mixValue;
+
+    reverb.channels[0].processRun (left, wetLeft.data(), count);
+    reverb.channels[1].processRun (right, wetRight.data(), count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        left[i] = (1.0f - mix[k]) * left[i] + mix[k] * wetLeft[k];
+        right[i] = mix[k] * wetRight[k] + (1.0f - mix[k]) * right[i];
+    }
 }
 
 // With every buffer and comb state a positive zero, finite blend factors and

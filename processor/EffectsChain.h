@@ -40,6 +40,9 @@ struct EffectsChain
 
 private:
     void processPair (float& left, float& right);
+    void runChorus (float* left, float* right, int count);
+    void runDelay (float* left, float* right, int count);
+    void runReverb (float* left, float* right, int count);
     bool isSettledToSilence() const;
     bool settingsKeepSilence() const;
     void advanceSilently (int numSamples);

@@ -86,6 +86,79 @@ float ReverbChannel::process (float input)
     return a;
 }
 
+namespace
+{
+// A stage's running values, held in locals while a run is processed so that
+// stores into the sample buffers never force them back to memory.
+struct RunningStage
+{
+    float* buffer;
+    int length;
+    int delay;
+    int index;
+
+    float read() const
+    {
+        const int r = index - delay;
+        return buffer[r < 0 ? r + length : r];
+    }
+
+    void writeAndAdvance (float value)
+    {
+        buffer[index] = value;
+        if (++index >= length)
+            index = 0;
+    }
+};
+
+template <typename Stage>
+RunningStage running (Stage& stage)
+{
+    return { stage.buffer.data(), stage.bufferLength, stage.delay, stage.index };
+}
+}
+
+void ReverbChannel::processRun (const float* input, float* output, int count)
+{
+    std::array<RunningStage, 4> comb { running (combs[0]), running (combs[1]), running (combs[2]), running (combs[3]) };
+    std::array<float, 4> store { combs[0].store, combs[1].store, combs[2].store, combs[3].store };
+    const std::array<float, 4> feedback { combs[0].feedback, combs[1].feedback, combs[2].feedback, combs[3].feedback };
+    const std::array<float, 4> damping { combs[0].damping, combs[1].damping, combs[2].damping, combs[3].damping };
+    std::array<RunningStage, 2> allpass { running (allpasses[0]), running (allpasses[1]) };
+    const std::array<float, 2> gain { allpasses[0].gain, allpasses[1].gain };
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = input[i];
+        float sum = 0.0f;
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const float y = comb[k].read();
+            store[k] = (1.0f - damping[k]) * y + damping[k] * store[k];
+            comb[k].writeAndAdvance (store[k] * feedback[k] + x);
+            sum = sum + y;
+        }
+
+        float a = sum * combOutputScale;
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const float v = allpass[k].read();
+            const float out = v - gain[k] * a;
+            allpass[k].writeAndAdvance (gain[k] * out + a);
+            a = out;
+        }
+        output[i] = a;
+    }
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        combs[k].index = comb[k].index;
+        combs[k].store = store[k];
+    }
+    for (size_t k = 0; k < 2; ++k)
+        allpasses[k].index = allpass[k].index;
+}
+
 void Reverb::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : fallbackSampleRate;

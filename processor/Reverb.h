@@ -39,6 +39,9 @@ struct ReverbChannel
     std::array<AllpassFilter, 2> allpasses;
 
     float process (float input);
+
+    // process on each input in turn, with the same result, for `count` samples.
+    void processRun (const float* input, float* output, int count);
 };
 
 struct Reverb
