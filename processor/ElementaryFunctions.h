@@ -1,8 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 // The elementary functions the voice evaluates per sample. Every render path
 // and every check of the sound goes through these, so they decide the bits.
@@ -38,13 +38,12 @@ inline double cosineSeries (double r2)
 // asin z for 0 <= z <= 0.5, its Maclaurin series to z^23.
 inline double arcsineSeries (double z)
 {
-    constexpr double a[] = { 0.16666666666666666, 0.075, 0.044642857142857144, 0.030381944444444444,
-                             0.022372159090909092, 0.017352764423076924, 0.01396484375, 0.011551800896139705,
-                             0.009761609529194078, 0.008390335809616815, 0.0073125258735988454 };
+    constexpr double a1 = 0.16666666666666666, a2 = 0.075, a3 = 0.044642857142857144, a4 = 0.030381944444444444,
+                     a5 = 0.022372159090909092, a6 = 0.017352764423076924, a7 = 0.01396484375,
+                     a8 = 0.011551800896139705, a9 = 0.009761609529194078, a10 = 0.008390335809616815,
+                     a11 = 0.0073125258735988454;
     const double z2 = z * z;
-    double p = a[10];
-    for (int k = 9; k >= 0; --k)
-        p = a[k] + z2 * p;
+    const double p = a1 + z2 * (a2 + z2 * (a3 + z2 * (a4 + z2 * (a5 + z2 * (a6 + z2 * (a7 + z2 * (a8 + z2 * (a9 + z2 * (a10 + z2 * a11)))))))));
     return z + z * z2 * p;
 }
 
@@ -65,12 +64,22 @@ inline double powerOfTwoSeries (double r)
     return 1.0 + r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * (c5 + r * (c6 + r * (c7 + r * (c8 + r * c9))))))));
 }
 
+// sqrt w for 0 <= w <= 0.5, to far better than float precision: four Newton
+// steps of the reciprocal square root from the exponent-halving estimate.
+// Plain arithmetic rather than the library's sqrt, whose error handling
+// would keep a loop over it from vectorising.
+inline double squareRoot (double w)
+{
+    constexpr std::uint64_t estimate = 0x5FE6EB50C7B537A9ull;
+    double r = std::bit_cast<double> (estimate - (std::bit_cast<std::uint64_t> (w) >> 1));
+    for (int i = 0; i < 4; ++i)
+        r = r * (1.5 - 0.5 * w * r * r);
+    return w * r;
+}
+
 inline float exactPowerOfTwo (int n)
 {
-    const auto bits = static_cast<std::uint32_t> (n + 127) << 23;
-    float result;
-    std::memcpy (&result, &bits, sizeof result);
-    return result;
+    return std::bit_cast<float> ((n + 127) << 23);
 }
 }
 
@@ -83,9 +92,12 @@ inline float sine (float x)
     const double r = (xd - k * halfPiHigh) - k * halfPiLow;
     const double r2 = r * r;
     const double quadrant = k - 4.0 * std::floor (k * 0.25);
-    const bool odd = quadrant == 1.0 || quadrant == 3.0;
-    const double v = odd ? cosineSeries (r2) : sineSeries (r, r2);
-    return static_cast<float> (quadrant >= 2.0 ? -v : v);
+    const bool odd = (quadrant == 1.0) | (quadrant == 3.0);
+    const double sine = sineSeries (r, r2);
+    const double cosine = cosineSeries (r2);
+    const double v = odd ? cosine : sine;
+    const double negated = -v;
+    return static_cast<float> (quadrant >= 2.0 ? negated : v);
 }
 
 // asin x for -1 <= x <= 1.
@@ -95,10 +107,13 @@ inline float arcsine (float x)
     const double xd = x;
     const double magnitude = std::abs (xd);
     const bool outer = magnitude > 0.5;
-    const double z = outer ? std::sqrt ((1.0 - magnitude) * 0.5) : magnitude;
+    const double root = detail::squareRoot ((1.0 - magnitude) * 0.5);
+    const double z = outer ? root : magnitude;
     const double p = arcsineSeries (z);
-    const double v = outer ? halfPi - 2.0 * p : p;
-    return static_cast<float> (xd < 0.0 ? -v : v);
+    const double folded = halfPi - 2.0 * p;
+    const double v = outer ? folded : p;
+    const double negated = -v;
+    return static_cast<float> (xd < 0.0 ? negated : v);
 }
 
 // tanh x for -2.5 <= x <= 2.5 (a square wave's drive); three doublings of the

@@ -6,9 +6,6 @@
 namespace
 {
 constexpr float shortestSegment = 0.001f;
-constexpr float attackPeak = 0.999f;
-constexpr float landingDistance = 0.001f;
-constexpr float silence = 0.001f;
 
 constexpr int toInt (Envelope::State s) { return static_cast<int> (s); }
 }
@@ -30,52 +27,19 @@ void Envelope::startRelease()
         state = toInt (State::release);
 }
 
-float Envelope::next()
+float Envelope::segmentTime() const
 {
     switch (state)
     {
-        case toInt (State::attack):
-        {
-            const float c = segmentFactor (attack, sampleRate);
-            level = level + (1.0f - c) * (1.0f - level);
-            if (level >= attackPeak)
-            {
-                level = 1.0f;
-                state = toInt (State::decay);
-                return 1.0f;
-            }
-            return level;
-        }
-        case toInt (State::decay):
-        {
-            const float c = segmentFactor (decay, sampleRate);
-            level = level + (1.0f - c) * (sustain - level);
-            if (std::abs (level - sustain) < landingDistance)
-            {
-                level = sustain;
-                state = toInt (State::sustain);
-            }
-            return level;
-        }
-        case toInt (State::sustain):
-            if (sustain > silence)
-                return sustain;
-            level = 0.0f;
-            state = toInt (State::idle);
-            return 0.0f;
-        case toInt (State::release):
-        {
-            const float c = segmentFactor (release, sampleRate);
-            level = level + (1.0f - c) * (0.0f - level);
-            if (level <= silence)
-            {
-                level = 0.0f;
-                state = toInt (State::idle);
-                return 0.0f;
-            }
-            return level;
-        }
-        default:
-            return 0.0f;
+        case toInt (State::attack):  return attack;
+        case toInt (State::decay):   return decay;
+        case toInt (State::release): return release;
+        default:                     return 0.0f;
     }
+}
+
+float Envelope::next()
+{
+    const bool moving = state == toInt (State::attack) || state == toInt (State::decay) || state == toInt (State::release);
+    return advance (moving ? 1.0f - segmentFactor (segmentTime(), sampleRate) : 0.0f);
 }

@@ -1,6 +1,7 @@
 #include "processor/FmVoice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -10,6 +11,7 @@ constexpr float bendSmoothingSeconds = 0.005f;
 constexpr float modSmoothingSeconds = 0.01f;
 constexpr int concertNote = 69;
 constexpr float concertPitch = 440.0f;
+constexpr int renderChunkLength = 256;
 
 float load (const std::atomic<float>* value)
 {
@@ -169,12 +171,14 @@ void FmVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int start
         return;
     }
 
-    const int numChannels = outputBuffer.getNumChannels();
-    for (int i = 0; i < numSamples; ++i)
+    engine.beginStretch();
+    std::array<float, renderChunkLength> mono;
+    for (int done = 0; done < numSamples;)
     {
-        const float s = engine.renderSample();
-        for (int ch = 0; ch < numChannels; ++ch)
-            outputBuffer.addSample (ch, startSample + i, s);
+        const int rendered = engine.renderBlock (mono.data(), std::min (renderChunkLength, numSamples - done));
+        for (int ch = 0; ch < outputBuffer.getNumChannels(); ++ch)
+            outputBuffer.addFrom (ch, startSample + done, mono.data(), rendered);
+        done += rendered;
 
         if (! engine.active)
         {

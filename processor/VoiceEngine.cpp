@@ -2,6 +2,7 @@
 
 #include "processor/AlgorithmRouting.h"
 #include "processor/ElementaryFunctions.h"
+#include "processor/VoiceKernels.h"
 #include "processor/Waveform.h"
 
 #include <algorithm>
@@ -14,7 +15,39 @@ constexpr float outputScale = 0.7f;
 constexpr float tremoloScale = 0.5f;
 constexpr float centsPerOctave = 1200.0f;
 constexpr float semitonesPerOctave = 12.0f;
+constexpr float silence = 0.001f;
+constexpr int chunkLength = 64;
+constexpr int numEnvelopes = numOperators + 1;
+constexpr size_t pitchSlot = numOperators;
+
+const AlgorithmRow& routingRow (int algorithm)
+{
+    return algorithmRouting[static_cast<size_t> (std::clamp (algorithm, 0, numAlgorithms - 1))];
 }
+
+bool holdsSteady (const Envelope& e)
+{
+    return e.isIdle() || (e.state == static_cast<int> (Envelope::State::sustain) && e.sustain > silence);
+}
+}
+
+// The scratch of one chunk, on the stack; the render writes every entry
+// before it reads it.
+struct VoiceEngine::Chunk
+{
+    float envelopes[numEnvelopes][chunkLength];
+    float bend[chunkLength];
+    float mod[chunkLength];
+    float lfoPhase[chunkLength];
+    float lfo[chunkLength];
+    float ratioBase[chunkLength];
+    float tremolo[chunkLength];
+    double increments[numOperators][chunkLength];
+    float phases[numOperators][chunkLength];
+    float outputs[numOperators][chunkLength];
+    float pm[chunkLength];
+    float sum[chunkLength];
+};
 
 float VoiceEngine::renderSample()
 {
@@ -37,7 +70,7 @@ float VoiceEngine::renderSample()
     const float pitchEnv = pitchEnvelope.next();
     const float ratio = elementary::powerOfTwo ((pitchEnv * p.pitchDepth + bend + vibrato) / semitonesPerOctave);
 
-    const auto& row = algorithmRouting[static_cast<size_t> (std::clamp (p.algorithm, 0, numAlgorithms - 1))];
+    const auto& row = routingRow (p.algorithm);
 
     std::array<float, numOperators> out {};
     bool anyRunning = false;
@@ -75,4 +108,191 @@ float VoiceEngine::renderSample()
         active = false;
 
     return (1.0f - tremoloScale * tremolo) * (velocity * outputScale * sum);
+}
+
+void VoiceEngine::beginStretch()
+{
+    const auto refresh = [this] (SegmentShare& s, float seconds)
+    {
+        if (s.seconds != seconds || s.rate != sampleRate)
+            s = { seconds, sampleRate, 1.0f - Envelope::segmentFactor (seconds, sampleRate) };
+    };
+
+    for (size_t e = 0; e < numEnvelopes; ++e)
+    {
+        const auto& envelope = e == pitchSlot ? pitchEnvelope : opEnvelopes[e];
+        auto& shares = stretch.shares[e];
+        refresh (shares[static_cast<size_t> (Envelope::State::attack)], envelope.attack);
+        refresh (shares[static_cast<size_t> (Envelope::State::decay)], envelope.decay);
+        refresh (shares[static_cast<size_t> (Envelope::State::release)], envelope.release);
+    }
+
+    for (size_t i = 0; i < numOperators; ++i)
+    {
+        const auto& o = params.op[i];
+        if (stretch.fineCents[i] != o.fine || stretch.fineRatios[i] == 0.0f)
+        {
+            stretch.fineCents[i] = o.fine;
+            stretch.fineRatios[i] = std::exp2 (o.fine / centsPerOctave);
+        }
+        stretch.operatorRatios[i] = stretch.fineRatios[i] * o.coarse;
+    }
+
+    stretch.lfoIncrement = static_cast<double> (params.lfoRate) / sampleRate;
+}
+
+int VoiceEngine::renderBlock (float* out, int numSamples)
+{
+    Chunk chunk;
+    int done = 0;
+    while (active && done < numSamples)
+        done += renderChunk (chunk, out + done, std::min (chunkLength, numSamples - done));
+    return done;
+}
+
+int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
+{
+    const int n = stepEnvelopes (chunk, numSamples);
+    smoothWheels (chunk, n);
+    advanceLfo (chunk, n);
+
+    const auto& p = params;
+    voicekernels::lfoOutput (p.lfoWaveform, chunk.lfoPhase, chunk.lfo, n);
+    voicekernels::pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
+                                   std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
+                                   chunk.ratioBase, chunk.tremolo, n);
+    advancePhases (chunk, n);
+    renderOperators (chunk, n);
+    voicekernels::finalMix (chunk.sum, chunk.tremolo, velocity * outputScale, out, n);
+    return n;
+}
+
+// Steps the five envelopes and returns how many samples the voice sounds:
+// all of them, or up to and including the one on which it ends.
+int VoiceEngine::stepEnvelopes (Chunk& chunk, int numSamples)
+{
+    const bool steady = holdsSteady (pitchEnvelope)
+                        && std::all_of (opEnvelopes.begin(), opEnvelopes.end(), holdsSteady)
+                        && ! (pitchEnvelope.isIdle() && std::all_of (opEnvelopes.begin(), opEnvelopes.end(), [] (const Envelope& e) { return e.isIdle(); }));
+    if (steady)
+    {
+        for (size_t e = 0; e < numEnvelopes; ++e)
+        {
+            const auto& envelope = e == pitchSlot ? pitchEnvelope : opEnvelopes[e];
+            std::fill_n (chunk.envelopes[e], numSamples, envelope.isIdle() ? 0.0f : envelope.sustain);
+        }
+        return numSamples;
+    }
+
+    const auto& shares = stretch.shares;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        chunk.envelopes[pitchSlot][n] = pitchEnvelope.advance (shares[pitchSlot][static_cast<size_t> (pitchEnvelope.state) % 5].share);
+        bool anyRunning = false;
+        for (size_t i = 0; i < numOperators; ++i)
+        {
+            auto& envelope = opEnvelopes[i];
+            chunk.envelopes[i][n] = envelope.advance (shares[i][static_cast<size_t> (envelope.state) % 5].share);
+            anyRunning = anyRunning || ! envelope.isIdle();
+        }
+        if (! anyRunning && pitchEnvelope.isIdle())
+        {
+            active = false;
+            return n + 1;
+        }
+    }
+    return numSamples;
+}
+
+// A smoothed value whose next step would not move it stays where it is for
+// the rest of the stretch, since its target is fixed within the stretch.
+void VoiceEngine::smoothWheels (Chunk& chunk, int numSamples)
+{
+    const auto smooth = [numSamples] (float& value, float target, float coef, float* out)
+    {
+        if (value + (target - value) * coef == value)
+        {
+            std::fill_n (out, numSamples, value);
+            return;
+        }
+        for (int n = 0; n < numSamples; ++n)
+        {
+            value = value + (target - value) * coef;
+            out[n] = value;
+        }
+    };
+    smooth (bend, bendTarget, bendCoef, chunk.bend);
+    smooth (mod, modTarget, modCoef, chunk.mod);
+}
+
+void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
+{
+    const double increment = stretch.lfoIncrement;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        lfoPhase = lfoPhase + increment;
+        if (lfoPhase >= 1.0)
+            lfoPhase -= 1.0;
+        chunk.lfoPhase[n] = static_cast<float> (lfoPhase);
+    }
+}
+
+void VoiceEngine::advancePhases (Chunk& chunk, int numSamples)
+{
+    for (size_t i = 0; i < numOperators; ++i)
+        voicekernels::phaseIncrements (chunk.ratioBase, stretch.operatorRatios[i], sampleRate, chunk.increments[i], numSamples);
+
+    auto p0 = opPhases[0], p1 = opPhases[1], p2 = opPhases[2], p3 = opPhases[3];
+    const auto wrap = [] (double& phase)
+    {
+        if (phase >= 1.0)
+            phase -= std::floor (phase);
+    };
+    for (int n = 0; n < numSamples; ++n)
+    {
+        p0 = p0 + chunk.increments[0][n];
+        p1 = p1 + chunk.increments[1][n];
+        p2 = p2 + chunk.increments[2][n];
+        p3 = p3 + chunk.increments[3][n];
+        wrap (p0);
+        wrap (p1);
+        wrap (p2);
+        wrap (p3);
+        chunk.phases[0][n] = static_cast<float> (p0);
+        chunk.phases[1][n] = static_cast<float> (p1);
+        chunk.phases[2][n] = static_cast<float> (p2);
+        chunk.phases[3][n] = static_cast<float> (p3);
+    }
+    opPhases = { p0, p1, p2, p3 };
+}
+
+void VoiceEngine::renderOperators (Chunk& chunk, int numSamples)
+{
+    const auto& row = routingRow (params.algorithm);
+
+    for (int i = numOperators - 1; i >= 0; --i)
+    {
+        bool modulated = false;
+        for (int j = i + 1; j < numOperators; ++j)
+        {
+            if (row[static_cast<size_t> (j)] != i)
+                continue;
+            voicekernels::addModulation (chunk.outputs[j], params.op[static_cast<size_t> (j)].level, ! modulated, chunk.pm, numSamples);
+            modulated = true;
+        }
+        const auto& o = params.op[static_cast<size_t> (i)];
+        voicekernels::operatorOutput (o.waveform, modulated ? chunk.pm : nullptr, chunk.phases[i], chunk.envelopes[i],
+                                      chunk.outputs[i], numSamples);
+    }
+
+    bool first = true;
+    for (size_t j = 0; j < numOperators; ++j)
+    {
+        if (row[j] >= 0)
+            continue;
+        voicekernels::addToOutput (chunk.outputs[j], params.op[j].level, first, chunk.sum, numSamples);
+        first = false;
+    }
+    if (first)
+        std::fill_n (chunk.sum, numSamples, 0.0f);
 }

@@ -26,4 +26,39 @@ struct VoiceEngine
 
     // One mono output sample; 0 and no change while the voice is not active.
     float renderSample();
+
+    // Writes what renderSample would give for up to numSamples samples, and
+    // stops after the sample on which the voice ends; returns how many it
+    // wrote. The parameters must not change between beginStretch and the
+    // last renderBlock of a stretch.
+    void beginStretch();
+    int renderBlock (float* out, int numSamples);
+
+    // Values renderSample derives from the parameters on every sample, held
+    // here for the stretch. A segment's share is recomputed only when its
+    // time or the sample rate changed, as it is a function of those alone.
+    struct SegmentShare
+    {
+        float seconds = -1.0f;
+        double rate = 0.0;
+        float share = 0.0f;
+    };
+    struct StretchConstants
+    {
+        std::array<std::array<SegmentShare, 5>, numOperators + 1> shares {};
+        std::array<float, numOperators> operatorRatios {};
+        std::array<float, numOperators> fineCents {};
+        std::array<float, numOperators> fineRatios {};
+        double lfoIncrement = 0.0;
+    };
+    StretchConstants stretch;
+
+private:
+    struct Chunk;
+    int renderChunk (Chunk& chunk, float* out, int numSamples);
+    int stepEnvelopes (Chunk& chunk, int numSamples);
+    void smoothWheels (Chunk& chunk, int numSamples);
+    void advanceLfo (Chunk& chunk, int numSamples);
+    void advancePhases (Chunk& chunk, int numSamples);
+    void renderOperators (Chunk& chunk, int numSamples);
 };

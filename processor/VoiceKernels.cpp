@@ -1,0 +1,138 @@
+// Floating-point traps are observed nowhere in the engine; without them the
+// compiler may evaluate both sides of a select and floor with an instruction,
+// which is what lets these loops vectorise. The values are the same either way.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC optimize ("no-trapping-math")
+#endif
+
+#include "processor/VoiceKernels.h"
+
+#include "processor/ElementaryFunctions.h"
+#include "processor/Waveform.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Each loop is compiled for the baseline and for wider vectors, and the
+// processor picks one when the library loads. The arithmetic is the same on
+// every path: no contraction into fused multiply-adds, no reordering.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__APPLE__)
+ #define VELORIN_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+ #define VELORIN_VECTOR_CLONES
+#endif
+
+namespace
+{
+constexpr float twoOverPi = 0.63661975f;
+constexpr float squareDrive = 2.5f;
+constexpr float semitonesPerOctave = 12.0f;
+constexpr float tremoloScale = 0.5f;
+
+inline float fraction (float x) { return x - std::floor (x); }
+
+template <typename Shape>
+inline void shapeLoop (const float* pm, const float* phase, const float* envelope, float* out, int n, Shape shape)
+{
+    if (pm == nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = shape (fraction (phase[i])) * envelope[i];
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = shape (fraction (pm[i] / twoPi + phase[i])) * envelope[i];
+}
+
+inline float sineShape (float f) { return elementary::sine (twoPi * f); }
+inline float triangleShape (float f) { return elementary::arcsine (std::clamp (elementary::sine (twoPi * f), -1.0f, 1.0f)) * twoOverPi; }
+inline float squareShape (float f) { return elementary::hyperbolicTangent (squareDrive * elementary::sine (twoPi * f)); }
+inline float sawShape (float f) { return 2.0f * f - 1.0f; }
+}
+
+namespace voicekernels
+{
+VELORIN_VECTOR_CLONES
+void operatorOutput (int waveform, const float* pm, const float* phase, const float* envelope, float* out, int n)
+{
+    switch (waveform)
+    {
+        case static_cast<int> (Waveform::triangle): shapeLoop (pm, phase, envelope, out, n, triangleShape); break;
+        case static_cast<int> (Waveform::square):   shapeLoop (pm, phase, envelope, out, n, squareShape); break;
+        case static_cast<int> (Waveform::saw):      shapeLoop (pm, phase, envelope, out, n, sawShape); break;
+        default:                                    shapeLoop (pm, phase, envelope, out, n, sineShape); break;
+    }
+}
+
+VELORIN_VECTOR_CLONES
+void lfoOutput (int waveform, const float* phase, float* out, int n)
+{
+    switch (waveform)
+    {
+        case static_cast<int> (Waveform::triangle):
+            for (int i = 0; i < n; ++i)
+                out[i] = triangleShape (fraction (phase[i]));
+            break;
+        case static_cast<int> (Waveform::square):
+            for (int i = 0; i < n; ++i)
+                out[i] = squareShape (fraction (phase[i]));
+            break;
+        case static_cast<int> (Waveform::saw):
+            for (int i = 0; i < n; ++i)
+                out[i] = sawShape (fraction (phase[i]));
+            break;
+        default:
+            for (int i = 0; i < n; ++i)
+                out[i] = sineShape (fraction (phase[i]));
+            break;
+    }
+}
+
+VELORIN_VECTOR_CLONES
+void addModulation (const float* modulator, float level, bool first, float* pm, int n)
+{
+    if (first)
+        for (int i = 0; i < n; ++i)
+            pm[i] = 0.0f + modulator[i] * level * twoPi;
+    else
+        for (int i = 0; i < n; ++i)
+            pm[i] = pm[i] + modulator[i] * level * twoPi;
+}
+
+VELORIN_VECTOR_CLONES
+void addToOutput (const float* op, float level, bool first, float* sum, int n)
+{
+    if (first)
+        for (int i = 0; i < n; ++i)
+            sum[i] = 0.0f + op[i] * level;
+    else
+        for (int i = 0; i < n; ++i)
+            sum[i] = sum[i] + op[i] * level;
+}
+
+VELORIN_VECTOR_CLONES
+void pitchAndTremolo (const float* pitchEnv, const float* bend, const float* mod, const float* lfo,
+                      float pitchDepth, float vibratoDepth, float levelDepth, float baseFrequency,
+                      float* ratioBase, float* tremolo, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float vibrato = vibratoDepth * mod[i] * lfo[i];
+        tremolo[i] = lfo[i] * levelDepth * mod[i];
+        const float ratio = elementary::powerOfTwo ((pitchEnv[i] * pitchDepth + bend[i] + vibrato) / semitonesPerOctave);
+        ratioBase[i] = ratio * baseFrequency;
+    }
+}
+
+VELORIN_VECTOR_CLONES
+void phaseIncrements (const float* ratioBase, float operatorRatio, double sampleRate, double* increment, int n)
+{
+    for (int i = 0; i < n; ++i)
+        increment[i] = static_cast<double> (operatorRatio * ratioBase[i]) / sampleRate;
+}
+
+VELORIN_VECTOR_CLONES
+void finalMix (const float* sum, const float* tremolo, float gain, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = (1.0f - tremoloScale * tremolo[i]) * (gain * sum[i]);
+}
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// Loops of the voice's render over a short run of samples, vectorised where
+// the processor allows it. Each computes, per sample, exactly the arithmetic
+// of the one-sample render, so the result does not depend on the path taken.
+namespace voicekernels
+{
+// out = the waveform at pm / 2 pi + phase, times envelope; pm may be null
+// when nothing modulates the operator.
+void operatorOutput (int waveform, const float* pm, const float* phase, const float* envelope, float* out, int n);
+
+// out = the LFO's waveform at phase.
+void lfoOutput (int waveform, const float* phase, float* out, int n);
+
+// pm = pm + modulator * (level * 2 pi), or pm = modulator * level * 2 pi
+// when first; the same order as the one-sample render.
+void addModulation (const float* modulator, float level, bool first, float* pm, int n);
+
+// sum = sum + operator * level, starting from 0 when first.
+void addToOutput (const float* op, float level, bool first, float* sum, int n);
+
+// ratioBase = 2^((pitchEnv * depth + bend + vibrato) / 12) * baseFrequency,
+// tremolo = lfo * levelDepth * mod, with vibrato = vibratoDepth * mod * lfo.
+void pitchAndTremolo (const float* pitchEnv, const float* bend, const float* mod, const float* lfo,
+                      float pitchDepth, float vibratoDepth, float levelDepth, float baseFrequency,
+                      float* ratioBase, float* tremolo, int n);
+
+// increment = (operatorRatio * ratioBase) / sampleRate, in double.
+void phaseIncrements (const float* ratioBase, float operatorRatio, double sampleRate, double* increment, int n);
+
+// out = (1 - 0.5 * tremolo) * (gain * sum).
+void finalMix (const float* sum, const float* tremolo, float gain, float* out, int n);
+}
