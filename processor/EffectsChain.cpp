@@ -234,18 +234,35 @@ void EffectsChain::runReverb (float* left, float* right, int count)
 // change. They are stepped here exactly as processSample steps them.
 void EffectsChain::advanceSilently (int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
+    if (smoothingHasSettled())
     {
-        smooth (chorusRate, chorusRateTarget, settingStep);
-        smooth (chorusDepth, chorusDepthTarget, settingStep);
-        smooth (chorusMix, chorusMixTarget, settingStep);
-        chorusPhase = chorusPhase + chorusRate / chorusLine.sampleRate;
-        if (chorusPhase >= 1.0)
-            chorusPhase -= 1.0;
-        smooth (delayTime, delayTimeTarget, delayTimeStep);
-        smooth (delayFeedback, delayFeedbackTarget, settingStep);
-        smooth (delayMix, delayMixTarget, settingStep);
-        smooth (reverb.mix, reverb.mixTarget, settingStep);
+        // Every smoothed value sits at its fixed point, so the phase step is
+        // the same quotient at every sample.
+        const double increment = chorusRate / chorusLine.sampleRate;
+        double phase = chorusPhase;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            phase = phase + increment;
+            if (phase >= 1.0)
+                phase -= 1.0;
+        }
+        chorusPhase = phase;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            smooth (chorusRate, chorusRateTarget, settingStep);
+            smooth (chorusDepth, chorusDepthTarget, settingStep);
+            smooth (chorusMix, chorusMixTarget, settingStep);
+            chorusPhase = chorusPhase + chorusRate / chorusLine.sampleRate;
+            if (chorusPhase >= 1.0)
+                chorusPhase -= 1.0;
+            smooth (delayTime, delayTimeTarget, delayTimeStep);
+            smooth (delayFeedback, delayFeedbackTarget, settingStep);
+            smooth (delayMix, delayMixTarget, settingStep);
+            smooth (reverb.mix, reverb.mixTarget, settingStep);
+        }
     }
 
     chorusLine.advanceBy (numSamples);
@@ -257,6 +274,21 @@ void EffectsChain::advanceSilently (int numSamples)
         for (auto& allpass : channel.allpasses)
             advanceStageBy (allpass, numSamples);
     }
+}
+
+// A smoothing step that leaves a value's bits unchanged leaves them unchanged
+// for good, as long as the target stays.
+bool EffectsChain::smoothingHasSettled() const
+{
+    const auto fixed = [] (float value, float target, float step) {
+        float next = value;
+        smooth (next, target, step);
+        return isSameFloat (next, value);
+    };
+    return fixed (chorusRate, chorusRateTarget, settingStep) && fixed (chorusDepth, chorusDepthTarget, settingStep)
+           && fixed (chorusMix, chorusMixTarget, settingStep) && fixed (delayTime, delayTimeTarget, delayTimeStep)
+           && fixed (delayFeedback, delayFeedbackTarget, settingStep) && fixed (delayMix, delayMixTarget, settingStep)
+           && fixed (reverb.mix, reverb.mixTarget, settingStep);
 }
 
 bool EffectsChain::isSettledToSilence() const

@@ -44,6 +44,7 @@ private:
     void runDelay (float* left, float* right, int count);
     void runReverb (float* left, float* right, int count);
     bool isSettledToSilence() const;
+    bool smoothingHasSettled() const;
     bool settingsKeepSilence() const;
     void advanceSilently (int numSamples);
     void trackSilence (bool inputWasSilent, int numSamples);

@@ -11,6 +11,11 @@ inline bool isPositiveZero (float value) noexcept
     return std::bit_cast<std::uint32_t> (value) == 0u;
 }
 
+inline bool isSameFloat (float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
+}
+
 inline bool allPositiveZero (const float* samples, int numSamples) noexcept
 {
     std::uint32_t bits = 0;

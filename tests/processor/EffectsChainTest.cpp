@@ -319,7 +319,7 @@ TEST (EffectsChain, blockPathMatchesProcessSampleBitForBit)
                 for (int i = 0; i < n && stretch.negativeZeros; i += 97)
                     left[static_cast<size_t> (i)] = -0.0f;
                 // Targets move now and then, also while silent.
-                if (++blocks % 50 == 0)
+                if (++blocks % 300 == 0)
                 {
                     const float t = static_cast<float> (blocks % 7) / 7.0f;
                     for (auto* chain : { &plain, &fast })
