@@ -192,7 +192,7 @@ def design_all(P, op, pitch, lfo, lp, hp, cho, dly, rev, mac, MASTER):
       lfo(rate=5.2, depth=0.3), lp(2500), cho(0.25), dly(0.25), rev(0.25))
     P(33, "Square Lead", 0,
       op(1, w=2, l=0.6, a=0.005, d=0.2, s=0.85, r=0.2),
-      op(2, w=2, l=0.45, f=6, a=0.005, d=0.2, s=0.85, r=0.2),
+      op(2, w=2, l=0.3, f=6, a=0.005, d=0.2, s=0.85, r=0.2),
       op(3, c=0.5, l=0.25, d=0.2),
       op(4, l=0.12, a=0.005, d=0.2, s=0.8, r=0.2),
       lp(3000, 1.6), cho(0.25), dly(0.2), rev(0.2), mac(b=0.6))
@@ -501,7 +501,7 @@ def design_all(P, op, pitch, lfo, lp, hp, cho, dly, rev, mac, MASTER):
     P(84, "Velvet Pad", 0,
       op(1, w=1, l=0.85, a=0.7, d=0.8, s=0.85, r=2),
       op(2, l=0.75, f=6, a=0.8, d=0.8, s=0.85, r=2),
-      op(3, l=0.7, f=-6, a=0.9, d=0.8, s=0.85, r=2),
+      op(3, l=0.7, f=-3, a=0.9, d=0.8, s=0.85, r=2),
       op(4, l=0.3, a=1, d=0.8, s=0.8, r=2),
       lp(2000), cho(0.45), dly(0.15), rev(0.4), mac(body=0.65, s=0.6))
     P(85, "Ice Pad", 2,
@@ -511,9 +511,9 @@ def design_all(P, op, pitch, lfo, lp, hp, cho, dly, rev, mac, MASTER):
       op(4, c=5.19, l=0.15, a=1, d=1, s=0.6, r=2),
       hp(300), cho(0.4, 0.35), dly(0.2), rev(0.4, 0.85), mac(m=0.6, s=0.6))
     P(86, "Choir Pad", 0,
-      op(1, w=1, l=0.55, a=0.5, d=0.8, s=0.85, r=1.6),
-      op(2, w=1, l=0.5, f=9, a=0.55, d=0.8, s=0.85, r=1.6),
-      op(3, w=1, l=0.45, f=-9, a=0.6, d=0.8, s=0.85, r=1.6),
+      op(1, w=1, l=0.65, a=0.5, d=0.8, s=0.85, r=1.6),
+      op(2, w=1, l=0.6, f=9, a=0.55, d=0.8, s=0.85, r=1.6),
+      op(3, w=1, l=0.55, f=-4, a=0.6, d=0.8, s=0.85, r=1.6),
       op(4, l=0.12, a=0.6, d=0.8, s=0.8, r=1.6),
       lp(1800, 3), cho(0.5), rev(0.55), mac(m=0.6, s=0.7))
     P(87, "Analog Wash", 0,
