@@ -119,10 +119,19 @@ void updateFilters (BiquadFilter& left, BiquadFilter& right, const BlockSettings
     setFilter (right, type, cutoff, q);
 }
 
+// Channel 0 through the left filter, every other channel in order through the
+// right one, continuing its history.
 void runFilters (juce::AudioBuffer<float>& buffer, BiquadFilter& left, BiquadFilter& right)
 {
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        (channel == 0 ? left : right).processBlock (buffer.getWritePointer (channel), buffer.getNumSamples());
+    const int channels = buffer.getNumChannels(), numSamples = buffer.getNumSamples();
+    int channel = 0;
+    if (channels >= 2)
+    {
+        BiquadFilter::processPair (left, buffer.getWritePointer (0), right, buffer.getWritePointer (1), numSamples);
+        channel = 2;
+    }
+    for (; channel < channels; ++channel)
+        (channel == 0 ? left : right).processBlock (buffer.getWritePointer (channel), numSamples);
 }
 
 void setEffectTargets (EffectsChain& effects, const EffectSettings& e, float movement, float space)

@@ -62,20 +62,41 @@ float BiquadFilter::processSample (float input)
     return y;
 }
 
+// History of positive zeros, finite coefficients and b0 not negative: fed
+// positive zeros, the first product is a positive zero, so the sum is one,
+// and output and history stay exactly as they are.
+bool BiquadFilter::isAtRest() const
+{
+    return isPositiveZero (x1) && isPositiveZero (x2) && isPositiveZero (y1) && isPositiveZero (y2)
+           && std::isfinite (b0) && ! std::signbit (b0) && std::isfinite (b1) && std::isfinite (b2)
+           && std::isfinite (a1) && std::isfinite (a2);
+}
+
 void BiquadFilter::processBlock (float* samples, int numSamples)
 {
-    if (type == typeOff)
-        return;
-
-    // History of positive zeros, finite coefficients and b0 not negative, fed
-    // positive zeros: the first product is a positive zero, so the sum is one,
-    // and output and history stay exactly as they are.
-    const bool atRest = isPositiveZero (x1) && isPositiveZero (x2) && isPositiveZero (y1) && isPositiveZero (y2)
-                        && std::isfinite (b0) && ! std::signbit (b0) && std::isfinite (b1) && std::isfinite (b2)
-                        && std::isfinite (a1) && std::isfinite (a2);
-    if (atRest && allPositiveZero (samples, numSamples))
+    if (type == typeOff || (isAtRest() && allPositiveZero (samples, numSamples)))
         return;
 
     for (int i = 0; i < numSamples; ++i)
         samples[i] = processSample (samples[i]);
+}
+
+void BiquadFilter::processPair (BiquadFilter& first, float* firstSamples,
+                                BiquadFilter& second, float* secondSamples, int numSamples)
+{
+    const auto skips = [numSamples] (const BiquadFilter& f, const float* samples) {
+        return f.type == typeOff || (f.isAtRest() && allPositiveZero (samples, numSamples));
+    };
+    if (skips (first, firstSamples) || skips (second, secondSamples))
+    {
+        first.processBlock (firstSamples, numSamples);
+        second.processBlock (secondSamples, numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        firstSamples[i] = first.processSample (firstSamples[i]);
+        secondSamples[i] = second.processSample (secondSamples[i]);
+    }
 }

@@ -26,4 +26,12 @@ struct BiquadFilter
     // Runs a whole channel through processSample; the result is the same
     // sample for sample, but a filter at rest fed silence is skipped.
     void processBlock (float* samples, int numSamples);
+
+    // processBlock on two channels with their own filters; interleaving the
+    // two independent histories keeps the result and halves the wait on them.
+    static void processPair (BiquadFilter& first, float* firstSamples,
+                             BiquadFilter& second, float* secondSamples, int numSamples);
+
+private:
+    bool isAtRest() const;
 };

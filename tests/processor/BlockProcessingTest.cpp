@@ -466,3 +466,24 @@ TEST (BlockProcessing, processBlockMatchesThePlainPathThroughSoundAndSilence)
     }
     EXPECT_TRUE (reachedIdle);
 }
+
+TEST (BlockProcessing, aBufferWithoutChannelsStillTakesWheelsSmoothingAndTargets)
+{
+    BlockFixture f;
+    f.processor.prepareToPlay (44100.0, 441);
+    f.set ("dly_time", 500.0f);
+    f.set ("rev_size", 0.2f);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127), 0);
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 0), 5);
+
+    const auto out = f.run (441, midi, 0);
+
+    EXPECT_EQ (out.getNumChannels(), 0);
+    EXPECT_EQ (f.processor.pitchBendValue.load(), -1.0f);
+    EXPECT_EQ (f.processor.modWheelValue.load(), 1.0f);
+    EXPECT_NEAR (f.processor.modWheelSmoothed, 1.0 - std::exp (-1.0), 1.0e-6);
+    EXPECT_EQ (f.processor.effects.delayTimeTarget, 22050.0f);
+    EXPECT_FLOAT_EQ (f.processor.effects.reverb.size, 0.2f);
+    EXPECT_EQ (f.processor.effects.chorusLine.writeIndex, 0) << "no sample passed the effects";
+}
