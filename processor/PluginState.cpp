@@ -39,6 +39,26 @@ void replaceNaNParameterValues (juce::ValueTree& tree, juce::AudioProcessorValue
             child.setProperty (valueId, 0.0, nullptr);
 }
 
+// The framework's XML parser can run past the end of text that is not valid
+// UTF-8, so such a block is refused before it gets there; no state this
+// plug-in writes holds any.
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    constexpr int headerSize = 8;
+
+    if (data != nullptr && sizeInBytes > headerSize)
+    {
+        const auto* bytes = static_cast<const char*> (data);
+        const auto textLength = juce::jmin (static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4)),
+                                            sizeInBytes - headerSize);
+
+        if (textLength > 0 && ! juce::CharPointer_UTF8::isValidString (bytes + headerSize, textLength))
+            return {};
+    }
+
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
 // Version 1 banks held 64 factory presets, so user presets started at 64.
 int migratePresetIndex (juce::int64 index, int bankVersion, int numUserPresets)
 {
@@ -65,7 +85,7 @@ void FmSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void FmSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;

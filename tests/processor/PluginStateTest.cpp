@@ -196,6 +196,12 @@ TEST_F (PluginState, blocksThatAreNoStateOfThisPlugInChangeNothing)
     const juce::MemoryBlock eightBytes (valid.getData(), 8);
     juce::MemoryBlock notXml;
     notXml.append ("VC2!\x08\x00\x00\x00not xml\0", 16);
+    const char brokenUtf8Text[] = "<FmSynth editorScale=\"0.7\" presetIndex=\"1\"><PARAM id=\"op1_level\" value=\"0\"/><E a=\"\xff\xfe\"/></FmSynth>";
+    juce::MemoryBlock brokenUtf8;
+    brokenUtf8.append ("VC2!", 4);
+    const auto brokenLength = juce::ByteOrder::swapIfBigEndian ((juce::uint32) sizeof (brokenUtf8Text) - 1);
+    brokenUtf8.append (&brokenLength, 4);
+    brokenUtf8.append (brokenUtf8Text, sizeof (brokenUtf8Text));
 
     const struct { const char* what; juce::MemoryBlock block; } cases[] = {
         { "empty", {} },
@@ -204,6 +210,7 @@ TEST_F (PluginState, blocksThatAreNoStateOfThisPlugInChangeNothing)
         { "zero length", zeroLength },
         { "negative length", topBitLength },
         { "text that is no XML", notXml },
+        { "text that is no UTF-8", brokenUtf8 },
         { "another root", blockFromXml ("<OtherSynth presetIndex=\"1\" editorScale=\"0.7\"><PARAM id=\"op1_level\" value=\"0\"/></OtherSynth>") },
     };
 
