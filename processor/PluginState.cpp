@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "presets/FactoryPresets.h"
+
 namespace
 {
 const juce::Identifier presetIndexId ("presetIndex");
@@ -12,7 +14,6 @@ const juce::Identifier valueId ("value");
 
 constexpr int currentBankVersion = 2;
 constexpr int oldFactoryPresetCount = 64;
-constexpr int numFactoryPresets = 128;
 constexpr float minEditorScale = 0.6f;
 constexpr float maxEditorScale = 1.6f;
 
@@ -39,9 +40,21 @@ void replaceNaNParameterValues (juce::ValueTree& tree, juce::AudioProcessorValue
             child.setProperty (valueId, 0.0, nullptr);
 }
 
-// The framework's XML parser can run past the end of text that is not valid
-// UTF-8, so such a block is refused before it gets there; no state this
-// plug-in writes holds any.
+// The framework's XML parser runs past the end of text that is not valid
+// UTF-8, and loops for ever on a processing instruction followed by text
+// inside an element. Neither, nor any other "<?" after the declaration or any
+// "<!" (comments, DOCTYPE, CDATA), is in a state that this plug-in writes, so
+// such text is refused before it reaches the parser.
+bool isTextTheParserCanRead (const char* text, int length)
+{
+    if (! juce::CharPointer_UTF8::isValidString (text, length))
+        return false;
+
+    const auto xml = juce::String::fromUTF8 (text, length).trimStart();
+    const auto afterDeclaration = xml.startsWith ("<?") ? 2 : 0;
+    return xml.indexOf (afterDeclaration, "<?") < 0 && ! xml.contains ("<!");
+}
+
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
 {
     constexpr int headerSize = 8;
@@ -52,11 +65,35 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         const auto textLength = juce::jmin (static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4)),
                                             sizeInBytes - headerSize);
 
-        if (textLength > 0 && ! juce::CharPointer_UTF8::isValidString (bytes + headerSize, textLength))
+        if (textLength > 0 && ! isTextTheParserCanRead (bytes + headerSize, textLength))
             return {};
     }
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
+// The framework keeps an attribute that appears twice in one element as two
+// properties of one name: the tree reads the first, but writing the state
+// again keeps the last, so a restored setting would not survive the next
+// save. Only the first is kept, as it is the one that takes effect.
+void keepFirstOfRepeatedProperties (juce::ValueTree tree)
+{
+    juce::NamedValueSet kept;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (const auto name = tree.getPropertyName (i); ! kept.contains (name))
+            kept.set (name, tree.getProperty (name));
+
+    if (kept.size() != tree.getNumProperties())
+    {
+        tree.removeAllProperties (nullptr);
+
+        for (const auto& property : kept)
+            tree.setProperty (property.name, property.value, nullptr);
+    }
+
+    for (auto child : tree)
+        keepFirstOfRepeatedProperties (child);
 }
 
 // Version 1 banks held 64 factory presets, so user presets started at 64.
@@ -91,6 +128,7 @@ void FmSynthAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
+    keepFirstOfRepeatedProperties (restored);
     replaceNaNParameterValues (restored, parameters);
     parameters.replaceState (restored);
 

@@ -18,12 +18,15 @@ juce::MemoryBlock stateOf (FmSynthAudioProcessor& processor)
     return block;
 }
 
+// A state block laid out as the framework writes one, around any text.
 juce::MemoryBlock blockFromXml (const juce::String& xmlText)
 {
+    const auto numBytes = xmlText.getNumBytesAsUTF8();
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) numBytes);
     juce::MemoryBlock block;
-    const auto xml = juce::parseXML (xmlText);
-    EXPECT_NE (xml, nullptr) << xmlText;
-    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    block.append ("VC2!", 4);
+    block.append (&length, 4);
+    block.append (xmlText.toRawUTF8(), numBytes + 1);
     return block;
 }
 
@@ -121,6 +124,24 @@ TEST_F (PluginState, restoreBringsBackEveryParameterTheIndexAndTheScale)
     EXPECT_EQ (stateOf (target), stateOf (source));
 }
 
+TEST_F (PluginState, restoredValuesAreTheReferenceForModifiedNotThePresetsOwn)
+{
+    FmSynthAudioProcessor source;
+    source.loadPreset (70);
+    setPlain (source, "filter_cutoff", 777.0f);
+    ASSERT_TRUE (source.isPresetModified());
+
+    FmSynthAudioProcessor target;
+    restore (target, stateOf (source));
+
+    EXPECT_EQ (target.presetIndex, 70);
+    EXPECT_FLOAT_EQ (plainValue (target, "filter_cutoff"), 777.0f) << "the preset's own values are not applied";
+    EXPECT_FALSE (target.isPresetModified());
+
+    setPlain (target, "filter_cutoff", 778.0f);
+    EXPECT_TRUE (target.isPresetModified());
+}
+
 TEST_F (PluginState, presetIndexIsMigratedFromOldBanksAndDroppedWhenItNamesNoPreset)
 {
     const struct
@@ -196,12 +217,13 @@ TEST_F (PluginState, blocksThatAreNoStateOfThisPlugInChangeNothing)
     const juce::MemoryBlock eightBytes (valid.getData(), 8);
     juce::MemoryBlock notXml;
     notXml.append ("VC2!\x08\x00\x00\x00not xml\0", 16);
-    const char brokenUtf8Text[] = "<FmSynth editorScale=\"0.7\" presetIndex=\"1\"><PARAM id=\"op1_level\" value=\"0\"/><E a=\"\xff\xfe\"/></FmSynth>";
-    juce::MemoryBlock brokenUtf8;
-    brokenUtf8.append ("VC2!", 4);
-    const auto brokenLength = juce::ByteOrder::swapIfBigEndian ((juce::uint32) sizeof (brokenUtf8Text) - 1);
-    brokenUtf8.append (&brokenLength, 4);
-    brokenUtf8.append (brokenUtf8Text, sizeof (brokenUtf8Text));
+    juce::MemoryBlock brokenUtf8 = blockFromXml ("<FmSynth editorScale=\"0.7\" presetIndex=\"1\"><E a=\"??\"/></FmSynth>");
+    std::memset (static_cast<char*> (brokenUtf8.getData()) + brokenUtf8.getSize() - 16, 0xff, 2);
+
+    const auto hidden = [] (const char* inside) {
+        return blockFromXml ("<FmSynth presetIndex=\"2\" editorScale=\"0.7\">" + juce::String (inside)
+                             + "<PARAM id=\"op1_level\" value=\"0\"/></FmSynth>");
+    };
 
     const struct { const char* what; juce::MemoryBlock block; } cases[] = {
         { "empty", {} },
@@ -211,6 +233,8 @@ TEST_F (PluginState, blocksThatAreNoStateOfThisPlugInChangeNothing)
         { "negative length", topBitLength },
         { "text that is no XML", notXml },
         { "text that is no UTF-8", brokenUtf8 },
+        { "a processing instruction before text", hidden ("<?pi x?>text") },
+        { "a comment", hidden ("<!-- note -->") },
         { "another root", blockFromXml ("<OtherSynth presetIndex=\"1\" editorScale=\"0.7\"><PARAM id=\"op1_level\" value=\"0\"/></OtherSynth>") },
     };
 
@@ -265,6 +289,20 @@ TEST_F (PluginState, extraAttributesAndChildrenSurviveARoundTripInPlace)
     ASSERT_NE (extra, nullptr);
     EXPECT_EQ (extra->getStringAttribute ("note"), "keep");
     EXPECT_EQ (xml->getNumChildElements(), 61);
+}
+
+TEST_F (PluginState, attributeGivenTwiceRestoresAndIsWrittenAgainAsItsFirstValue)
+{
+    FmSynthAudioProcessor processor;
+    restore (processor, blockFromXml ("<FmSynth presetIndex=\"1\" presetBankVersion=\"2\" editorScale=\"1\" presetIndex=\"7\">"
+                                      "<PARAM id=\"op3_fine\" value=\"-41.3\" value=\"0.42\"/></FmSynth>"));
+    EXPECT_EQ (processor.presetIndex, 1);
+    EXPECT_NEAR (plainValue (processor, "op3_fine"), -41.3f, 1e-4f);
+
+    FmSynthAudioProcessor copy;
+    restore (copy, stateOf (processor));
+    EXPECT_EQ (copy.presetIndex, 1);
+    EXPECT_EQ (normalisedValues (copy), normalisedValues (processor));
 }
 
 TEST_F (PluginState, notANumberInAStoredValueNeverReachesTheParameters)
