@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "presets/FactoryPresets.h"
 #include "presets/TextFiles.h"
 
 namespace
 {
 constexpr auto factoryPrefix = "factory:";
 constexpr auto userPrefix = "user:";
-constexpr int numFactoryPresets = 128;
 
 juce::File getFavoritesFile()
 {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "presets/FactoryPresets.h"
 #include "presets/TextFiles.h"
 
 namespace
@@ -13,7 +14,6 @@ namespace
 constexpr auto presetHeader = "VelorinPreset 1";
 constexpr auto presetExtension = ".velorin";
 constexpr int maxNameLength = 64;
-constexpr int firstUserPresetIndex = 128;
 constexpr std::string_view reservedNameCharacters { "\\/:*?\"<>|" };
 
 juce::File getUserPresetFolder()
@@ -23,7 +23,7 @@ juce::File getUserPresetFolder()
 
 bool isReplacedInNames (juce::juce_wchar c)
 {
-    return c < 32 || (c < 128 && reservedNameCharacters.find (static_cast<char> (c)) != std::string_view::npos);
+    return c < 32 || (c < 0x80 && reservedNameCharacters.find (static_cast<char> (c)) != std::string_view::npos);
 }
 
 // The shortest text that reads back to the same float, as "%.9g" prints it,
@@ -157,7 +157,7 @@ bool FmSynthAudioProcessor::saveUserPreset (const juce::String& name)
                                      [&file] (const UserPreset& preset) { return preset.file == file; });
 
     if (saved != userPresets.end())
-        presetIndex = firstUserPresetIndex + static_cast<int> (std::distance (userPresets.begin(), saved));
+        presetIndex = numFactoryPresets + static_cast<int> (std::distance (userPresets.begin(), saved));
 
     captureSnapshot();
     return true;
@@ -165,7 +165,7 @@ bool FmSynthAudioProcessor::saveUserPreset (const juce::String& name)
 
 bool FmSynthAudioProcessor::deleteUserPreset (int index)
 {
-    const auto position = index - firstUserPresetIndex;
+    const auto position = index - numFactoryPresets;
 
     if (position < 0 || position >= static_cast<int> (userPresets.size()))
         return false;

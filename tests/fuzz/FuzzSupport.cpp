@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "presets/FactoryPresets.h"
 #include "support/TemporaryHome.h"
 
 namespace FuzzSupport
@@ -35,7 +36,7 @@ void requireSaneProcessor (FmSynthAudioProcessor& processor)
         require (value >= 0.0f && value <= 1.0f, "a parameter left its normalised range or is NaN");
     }
 
-    const auto numPresets = 128 + static_cast<int> (processor.userPresets.size());
+    const auto numPresets = numFactoryPresets + static_cast<int> (processor.userPresets.size());
     require (processor.presetIndex >= -1 && processor.presetIndex < numPresets, "the preset index names no preset");
 }
 

@@ -212,9 +212,15 @@ TEST_F (UserPresetFiles, saveCreatesBothFoldersAndSelectsTheSavedPresetInSortedO
     writePreset ("Zulu.velorin");
 
     FmSynthAudioProcessor processor;
+    processor.loadPreset (0);
+    setPlain (processor, "filter_cutoff", 900.0f);
+    ASSERT_TRUE (processor.isPresetModified());
+
     ASSERT_TRUE (processor.saveUserPreset ("Middle/Pad"));
     EXPECT_THAT (userPresetNames (processor), ElementsAre ("alpha", "Middle_Pad", "Zulu"));
     EXPECT_EQ (processor.presetIndex, 129);
+    EXPECT_FALSE (processor.isPresetModified()) << "the saved sound is the new reference";
+    EXPECT_EQ (processor.presetSnapshot.size(), 60u);
 
     ASSERT_TRUE (processor.saveUserPreset ("~home"));
     EXPECT_TRUE (juce::File (presetFolder().getFullPathName() + "/~home.velorin").existsAsFile());
