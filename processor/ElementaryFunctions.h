@@ -16,34 +16,29 @@ namespace elementary
 {
 namespace detail
 {
-inline constexpr double halfPiHigh = 1.5707963267341256;      // 33 bits: k * halfPiHigh is exact
-inline constexpr double halfPiLow = 6.077100506506192e-11;    // the rest of pi / 2
-inline constexpr double twoOverPi = 0.6366197723675814;
+inline constexpr double piHigh = 3.1415926534682512;          // 33 bits: k * piHigh is exact
+inline constexpr double piLow = 1.2154201013012384e-10;       // the rest of pi
+inline constexpr double oneOverPi = 0.3183098861837907;
 inline constexpr double halfPi = 1.5707963267948966;
 inline constexpr double ln2 = 0.6931471805599453;
 
-// sin r and cos r for |r| <= pi / 4, Taylor series to r^9 and r^10.
-inline double sineSeries (double r, double r2)
+// sin r for |r| <= pi / 2, Taylor series to r^13.
+inline double sineSeries (double r)
 {
-    constexpr double s1 = -1.0 / 6.0, s2 = 1.0 / 120.0, s3 = -1.0 / 5040.0, s4 = 1.0 / 362880.0;
-    return r + r * r2 * (s1 + r2 * (s2 + r2 * (s3 + r2 * s4)));
+    constexpr double s1 = -1.0 / 6.0, s2 = 1.0 / 120.0, s3 = -1.0 / 5040.0, s4 = 1.0 / 362880.0,
+                     s5 = -1.0 / 39916800.0, s6 = 1.0 / 6227020800.0;
+    const double r2 = r * r;
+    return r + r * r2 * (s1 + r2 * (s2 + r2 * (s3 + r2 * (s4 + r2 * (s5 + r2 * s6)))));
 }
 
-inline double cosineSeries (double r2)
-{
-    constexpr double c1 = -1.0 / 2.0, c2 = 1.0 / 24.0, c3 = -1.0 / 720.0, c4 = 1.0 / 40320.0, c5 = -1.0 / 3628800.0;
-    return 1.0 + r2 * (c1 + r2 * (c2 + r2 * (c3 + r2 * (c4 + r2 * c5))));
-}
-
-// asin z for 0 <= z <= 0.5, its Maclaurin series to z^23.
+// asin z for 0 <= z <= 0.5, its Maclaurin series to z^19.
 inline double arcsineSeries (double z)
 {
     constexpr double a1 = 0.16666666666666666, a2 = 0.075, a3 = 0.044642857142857144, a4 = 0.030381944444444444,
                      a5 = 0.022372159090909092, a6 = 0.017352764423076924, a7 = 0.01396484375,
-                     a8 = 0.011551800896139705, a9 = 0.009761609529194078, a10 = 0.008390335809616815,
-                     a11 = 0.0073125258735988454;
+                     a8 = 0.011551800896139705, a9 = 0.009761609529194078;
     const double z2 = z * z;
-    const double p = a1 + z2 * (a2 + z2 * (a3 + z2 * (a4 + z2 * (a5 + z2 * (a6 + z2 * (a7 + z2 * (a8 + z2 * (a9 + z2 * (a10 + z2 * a11)))))))));
+    const double p = a1 + z2 * (a2 + z2 * (a3 + z2 * (a4 + z2 * (a5 + z2 * (a6 + z2 * (a7 + z2 * (a8 + z2 * a9)))))));
     return z + z * z2 * p;
 }
 
@@ -64,7 +59,7 @@ inline double powerOfTwoSeries (double r)
     return 1.0 + r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * (c5 + r * (c6 + r * (c7 + r * (c8 + r * c9))))))));
 }
 
-// sqrt w for 0 <= w <= 0.5, to far better than float precision: four Newton
+// sqrt w for 0 <= w <= 0.5, to far better than float precision: three Newton
 // steps of the reciprocal square root from the exponent-halving estimate.
 // Plain arithmetic rather than the library's sqrt, whose error handling
 // would keep a loop over it from vectorising.
@@ -72,7 +67,7 @@ inline double squareRoot (double w)
 {
     constexpr std::uint64_t estimate = 0x5FE6EB50C7B537A9ull;
     double r = std::bit_cast<double> (estimate - (std::bit_cast<std::uint64_t> (w) >> 1));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         r = r * (1.5 - 0.5 * w * r * r);
     return w * r;
 }
@@ -83,21 +78,17 @@ inline float exactPowerOfTwo (int n)
 }
 }
 
-// sin x for 0 <= x <= 2 pi (a waveform's phase in radians).
+// sin x for 0 <= x <= 2 pi (a waveform's phase in radians): x less the
+// nearest multiple k of pi, which flips the sign when k is odd.
 inline float sine (float x)
 {
     using namespace detail;
     const double xd = x;
-    const double k = std::floor (xd * twoOverPi + 0.5);
-    const double r = (xd - k * halfPiHigh) - k * halfPiLow;
-    const double r2 = r * r;
-    const double quadrant = k - 4.0 * std::floor (k * 0.25);
-    const bool odd = (quadrant == 1.0) | (quadrant == 3.0);
-    const double sine = sineSeries (r, r2);
-    const double cosine = cosineSeries (r2);
-    const double v = odd ? cosine : sine;
+    const double k = std::floor (xd * oneOverPi + 0.5);
+    const double r = (xd - k * piHigh) - k * piLow;
+    const double v = sineSeries (r);
     const double negated = -v;
-    return static_cast<float> (quadrant >= 2.0 ? negated : v);
+    return static_cast<float> (k == 1.0 ? negated : v);
 }
 
 // asin x for -1 <= x <= 1.

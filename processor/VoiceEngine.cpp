@@ -47,6 +47,9 @@ struct VoiceEngine::Chunk
     float outputs[numOperators][chunkLength];
     float pm[chunkLength];
     float sum[chunkLength];
+    bool steadyPitchEnvelope;
+    bool steadyBend;
+    bool steadyMod;
 };
 
 float VoiceEngine::renderSample()
@@ -152,16 +155,32 @@ int VoiceEngine::renderBlock (float* out, int numSamples)
 
 int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
 {
+    chunk.steadyPitchEnvelope = holdsSteady (pitchEnvelope);
     const int n = stepEnvelopes (chunk, numSamples);
     smoothWheels (chunk, n);
     advanceLfo (chunk, n);
 
+    // With the wheel resting at 0 the LFO's value is multiplied by 0 before it
+    // reaches the sound, so it is left out; then, with the bend and the pitch
+    // envelope holding too, the pitch ratio is the same on every sample.
+    const bool lfoSilent = chunk.steadyMod && chunk.mod[0] == 0.0f;
+    const bool uniformPitch = lfoSilent && chunk.steadyBend && chunk.steadyPitchEnvelope;
+
     const auto& p = params;
-    voicekernels::lfoOutput (p.lfoWaveform, chunk.lfoPhase, chunk.lfo, n);
+    if (lfoSilent)
+        std::fill_n (chunk.lfo, n, 0.0f);
+    else
+        voicekernels::lfoOutput (p.lfoWaveform, chunk.lfoPhase, chunk.lfo, n);
+
     voicekernels::pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
                                    std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
-                                   chunk.ratioBase, chunk.tremolo, n);
-    advancePhases (chunk, n);
+                                   chunk.ratioBase, chunk.tremolo, uniformPitch ? 1 : n);
+    if (uniformPitch)
+    {
+        std::fill_n (chunk.ratioBase + 1, n - 1, chunk.ratioBase[0]);
+        std::fill_n (chunk.tremolo + 1, n - 1, chunk.tremolo[0]);
+    }
+    advancePhases (chunk, n, uniformPitch);
     renderOperators (chunk, n);
     voicekernels::finalMix (chunk.sum, chunk.tremolo, velocity * outputScale, out, n);
     return n;
@@ -213,16 +232,17 @@ void VoiceEngine::smoothWheels (Chunk& chunk, int numSamples)
         if (value + (target - value) * coef == value)
         {
             std::fill_n (out, numSamples, value);
-            return;
+            return true;
         }
         for (int n = 0; n < numSamples; ++n)
         {
             value = value + (target - value) * coef;
             out[n] = value;
         }
+        return false;
     };
-    smooth (bend, bendTarget, bendCoef, chunk.bend);
-    smooth (mod, modTarget, modCoef, chunk.mod);
+    chunk.steadyBend = smooth (bend, bendTarget, bendCoef, chunk.bend);
+    chunk.steadyMod = smooth (mod, modTarget, modCoef, chunk.mod);
 }
 
 void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
@@ -237,10 +257,15 @@ void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
     }
 }
 
-void VoiceEngine::advancePhases (Chunk& chunk, int numSamples)
+void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch)
 {
     for (size_t i = 0; i < numOperators; ++i)
-        voicekernels::phaseIncrements (chunk.ratioBase, stretch.operatorRatios[i], sampleRate, chunk.increments[i], numSamples);
+    {
+        voicekernels::phaseIncrements (chunk.ratioBase, stretch.operatorRatios[i], sampleRate, chunk.increments[i],
+                                       uniformPitch ? 1 : numSamples);
+        if (uniformPitch)
+            std::fill_n (chunk.increments[i] + 1, numSamples - 1, chunk.increments[i][0]);
+    }
 
     auto p0 = opPhases[0], p1 = opPhases[1], p2 = opPhases[2], p3 = opPhases[3];
     const auto wrap = [] (double& phase)

@@ -1,6 +1,7 @@
 #include "processor/VoiceParams.h"
 
 #include "processor/AlgorithmRouting.h"
+#include "processor/ElementaryFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,7 @@ void VoiceParams::applyMacros (const VoiceMacros& m)
         o.sustain = clampTo (o.sustain + bodySustainOffset, 0.0f, 1.0f);
     }
 
-    lfoRate = clampTo (lfoRate * std::exp2 (2.0f * movementOffset), slowestLfo, fastestLfo);
+    lfoRate = clampTo (lfoRate * elementary::powerOfTwo (2.0f * movementOffset), slowestLfo, fastestLfo);
     lfoPitchDepth = clampTo (lfoPitchDepth + movementOffset, 0.0f, deepestLfoPitch);
     lfoLevelDepth = clampTo (lfoLevelDepth + movementOffset * lfoLevelSpan, 0.0f, 1.0f);
 }

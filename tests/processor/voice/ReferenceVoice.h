@@ -112,7 +112,7 @@ private:
             o.level = clampTo (o.level + (output ? bodyLevel : bright), 0.0f, 1.0f);
             o.s = clampTo (o.s + bodySustain, 0.0f, 1.0f);
         }
-        lfoRate = clampTo (lfoRate * std::exp2 (2.0f * movement), 0.01f, 20.0f);
+        lfoRate = clampTo (lfoRate * elementary::powerOfTwo (2.0f * movement), 0.01f, 20.0f);
         lfoPitch = clampTo (lfoPitch + movement, 0.0f, 2.0f);
         lfoLevel = clampTo (lfoLevel + movement * 0.6f, 0.0f, 1.0f);
     }

@@ -1,0 +1,179 @@
+// Whole-instrument speed: 16 held notes through processBlock with every
+// effect mixed in, the cost of an idle instance, and the voice's elementary
+// functions beside the standard library's.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC optimize ("no-trapping-math")
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include "processor/ElementaryFunctions.h"
+#include "processor/FmSynthAudioProcessor.h"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__APPLE__)
+ #define BENCH_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+ #define BENCH_VECTOR_CLONES
+#endif
+
+namespace
+{
+constexpr double benchRate = 48000.0;
+constexpr int heldNotes = 16;
+
+constexpr std::array<std::array<int, 4>, 5> waveMixes { {
+    { 0, 0, 0, 0 }, { 1, 1, 1, 1 }, { 2, 2, 2, 2 }, { 3, 3, 3, 3 }, { 0, 1, 2, 3 },
+} };
+constexpr std::array<const char*, 5> waveMixNames { "sine", "triangle", "square", "saw", "mixed" };
+
+void setPlain (FmSynthAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* p = processor.parameters.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+void runBlocks (FmSynthAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blocks, juce::MidiBuffer& midi)
+{
+    for (int b = 0; b < blocks; ++b)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+}
+
+// Real-time factor: seconds of audio rendered per second of work.
+void sixteenHeldNotes (benchmark::State& state)
+{
+    const int algorithm = (int) state.range (0);
+    const int blockSize = (int) state.range (1);
+    const auto& waves = waveMixes[(size_t) state.range (2)];
+    const bool wheelUp = state.range (3) != 0;
+
+    FmSynthAudioProcessor processor;
+    setPlain (processor, "algorithm", (float) algorithm);
+    for (int n = 0; n < 4; ++n)
+        setPlain (processor, "op" + juce::String (n + 1) + "_wave", (float) waves[(size_t) n]);
+    setPlain (processor, "cho_mix", 0.4f);
+    setPlain (processor, "dly_mix", 0.3f);
+    setPlain (processor, "rev_mix", 0.3f);
+    setPlain (processor, "filter_type", 1.0f);
+    setPlain (processor, "lfo_pitch", 0.2f);
+    processor.prepareToPlay (benchRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < heldNotes; ++n)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + 3 * n, 0.8f), 0);
+    if (wheelUp)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 0);
+    runBlocks (processor, buffer, (int) (2.0 * benchRate) / blockSize, midi); // past attack and decay
+
+    long long samples = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        samples += blockSize;
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    state.counters["realtime_factor"] = ((double) samples / benchRate) / seconds;
+    state.SetLabel ("algorithm " + std::to_string (algorithm + 1) + ", " + std::to_string (blockSize) + " samples, " + waveMixNames[(size_t) state.range (2)]
+                    + (wheelUp ? ", modulation wheel half up" : ""));
+}
+
+// Share of one core an instance takes with no voice sounding and the
+// effects settled to silence.
+void settledIdleInstance (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    FmSynthAudioProcessor processor;
+    setPlain (processor, "cho_mix", 0.4f);
+    setPlain (processor, "dly_mix", 0.3f);
+    setPlain (processor, "rev_mix", 0.3f);
+    processor.prepareToPlay (benchRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    runBlocks (processor, buffer, (int) (0.5 * benchRate) / blockSize, midi);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    runBlocks (processor, buffer, (int) (60.0 * benchRate) / blockSize, midi); // tails die away
+
+    long long samples = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        samples += blockSize;
+    }
+    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const double share = seconds / ((double) samples / benchRate);
+    state.counters["core_share"] = share;
+    state.counters["one_in"] = 1.0 / share;
+    state.SetLabel (std::to_string (blockSize) + " samples");
+}
+
+// Elementary functions over a run of inputs of the engine's range, ours as
+// the engine's vector loops evaluate them and the standard library's.
+std::vector<float> inputs (float lo, float hi)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> d (lo, hi);
+    std::vector<float> v (1024);
+    for (auto& x : v)
+        x = d (random);
+    return v;
+}
+
+BENCH_VECTOR_CLONES void ownSine (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = elementary::sine (x[i]); }
+BENCH_VECTOR_CLONES void ownArcsine (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = elementary::arcsine (x[i]); }
+BENCH_VECTOR_CLONES void ownTanh (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = elementary::hyperbolicTangent (x[i]); }
+BENCH_VECTOR_CLONES void ownPowerOfTwo (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = elementary::powerOfTwo (x[i]); }
+void stdSine (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = std::sin (x[i]); }
+void stdArcsine (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = std::asin (x[i]); }
+void stdTanh (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = std::tanh (x[i]); }
+void stdPowerOfTwo (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = std::exp2 (x[i]); }
+
+struct FunctionCase
+{
+    const char* name;
+    float lo, hi;
+    void (*ours) (const float*, float*, int);
+    void (*library) (const float*, float*, int);
+};
+
+constexpr std::array<FunctionCase, 4> functionCases { {
+    { "sine", 0.0f, 6.2831855f, ownSine, stdSine },
+    { "arcsine", -1.0f, 1.0f, ownArcsine, stdArcsine },
+    { "tanh", -2.5f, 2.5f, ownTanh, stdTanh },
+    { "power of two", -3.2f, 3.2f, ownPowerOfTwo, stdPowerOfTwo },
+} };
+
+void elementaryFunction (benchmark::State& state)
+{
+    const auto& c = functionCases[(size_t) state.range (0)];
+    const bool ours = state.range (1) == 0;
+    const auto x = inputs (c.lo, c.hi);
+    std::vector<float> y (x.size());
+    for (auto _ : state)
+    {
+        (ours ? c.ours : c.library) (x.data(), y.data(), (int) x.size());
+        benchmark::DoNotOptimize (y.data());
+    }
+    state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) x.size());
+    state.SetLabel (std::string (c.name) + (ours ? ", own" : ", standard library"));
+}
+}
+
+// Every algorithm and waveform mix with the wheels at rest, and every
+// algorithm with the modulation wheel up, which brings in the LFO.
+BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 64, 512 }, { 0, 1, 2, 3, 4 }, { 0 } })->MinTime (0.1);
+BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 64, 512 }, { 4 }, { 1 } })->MinTime (0.1);
+BENCHMARK (settledIdleInstance)->Arg (64)->Arg (512)->MinTime (0.5);
+BENCHMARK (elementaryFunction)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
