@@ -34,8 +34,9 @@ void tuneStage (Stage& stage, float lengthScale)
     stage.delay = std::min (std::max (scaled, 1), stage.bufferLength - 1);
 }
 
+
 template <typename Stage>
-int readPosition (const Stage& stage)
+int readIndexOf (const Stage& stage)
 {
     const int r = stage.index - stage.delay;
     return r < 0 ? r + stage.bufferLength : r;
@@ -58,7 +59,7 @@ void clearStage (Stage& stage)
 
 float CombFilter::process (float input)
 {
-    const float y = buffer[static_cast<size_t> (readPosition (*this))];
+    const float y = buffer[static_cast<size_t> (readIndexOf (*this))];
     store = (1.0f - damping) * y + damping * store;
     buffer[static_cast<size_t> (index)] = store * feedback + input;
     advance (*this);
@@ -67,7 +68,7 @@ float CombFilter::process (float input)
 
 float AllpassFilter::process (float input)
 {
-    const float v = buffer[static_cast<size_t> (readPosition (*this))];
+    const float v = buffer[static_cast<size_t> (readIndexOf (*this))];
     const float out = v - gain * input;
     buffer[static_cast<size_t> (index)] = gain * out + input;
     advance (*this);
@@ -88,75 +89,93 @@ float ReverbChannel::process (float input)
 
 namespace
 {
-// A stage's running values, held in locals while a run is processed so that
-// stores into the sample buffers never force them back to memory.
-struct RunningStage
+// Where a stage reads and writes during a stretch in which neither position
+// wraps: plain pointers, stepped together.
+struct StretchPointers
 {
-    float* buffer;
-    int length;
-    int delay;
-    int index;
-
-    float read() const
-    {
-        const int r = index - delay;
-        return buffer[r < 0 ? r + length : r];
-    }
-
-    void writeAndAdvance (float value)
-    {
-        buffer[index] = value;
-        if (++index >= length)
-            index = 0;
-    }
+    const float* read;
+    float* write;
 };
 
+// How far a stage's read and write positions both go before either wraps.
 template <typename Stage>
-RunningStage running (Stage& stage)
+int stretchBeforeWrap (const Stage& stage)
 {
-    return { stage.buffer.data(), stage.bufferLength, stage.delay, stage.index };
+    return std::min (stage.bufferLength - stage.index, stage.bufferLength - readIndexOf (stage));
+}
+
+template <typename Stage>
+StretchPointers pointers (Stage& stage)
+{
+    float* base = stage.buffer.data();
+    return { base + readIndexOf (stage), base + stage.index };
+}
+
+template <typename Stage>
+void advanceBy (Stage& stage, int count)
+{
+    stage.index += count;
+    if (stage.index >= stage.bufferLength)
+        stage.index -= stage.bufferLength;
 }
 }
 
+// The same steps as process, sample by sample, over stretches in which no
+// position wraps, so each stage steps two pointers instead of wrapping two
+// indices. A read of a slot written earlier in the stretch still follows the
+// write, since every access goes through the buffer in sample order.
 void ReverbChannel::processRun (const float* input, float* output, int count)
 {
-    std::array<RunningStage, 4> comb { running (combs[0]), running (combs[1]), running (combs[2]), running (combs[3]) };
-    std::array<float, 4> store { combs[0].store, combs[1].store, combs[2].store, combs[3].store };
     const std::array<float, 4> feedback { combs[0].feedback, combs[1].feedback, combs[2].feedback, combs[3].feedback };
     const std::array<float, 4> damping { combs[0].damping, combs[1].damping, combs[2].damping, combs[3].damping };
-    std::array<RunningStage, 2> allpass { running (allpasses[0]), running (allpasses[1]) };
     const std::array<float, 2> gain { allpasses[0].gain, allpasses[1].gain };
+    std::array<float, 4> store { combs[0].store, combs[1].store, combs[2].store, combs[3].store };
 
-    for (int i = 0; i < count; ++i)
+    for (int done = 0; done < count;)
     {
-        const float x = input[i];
-        float sum = 0.0f;
-        for (size_t k = 0; k < 4; ++k)
+        int n = count - done;
+        for (const auto& comb : combs)
+            n = std::min (n, stretchBeforeWrap (comb));
+        for (const auto& allpass : allpasses)
+            n = std::min (n, stretchBeforeWrap (allpass));
+
+        const std::array<StretchPointers, 4> c { pointers (combs[0]), pointers (combs[1]), pointers (combs[2]), pointers (combs[3]) };
+        const std::array<StretchPointers, 2> ap { pointers (allpasses[0]), pointers (allpasses[1]) };
+        const float* in = input + done;
+        float* out = output + done;
+
+        for (int i = 0; i < n; ++i)
         {
-            const float y = comb[k].read();
-            store[k] = (1.0f - damping[k]) * y + damping[k] * store[k];
-            comb[k].writeAndAdvance (store[k] * feedback[k] + x);
-            sum = sum + y;
+            const float x = in[i];
+            float sum = 0.0f;
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const float y = c[k].read[i];
+                store[k] = (1.0f - damping[k]) * y + damping[k] * store[k];
+                c[k].write[i] = store[k] * feedback[k] + x;
+                sum = sum + y;
+            }
+
+            float a = sum * combOutputScale;
+            for (size_t k = 0; k < 2; ++k)
+            {
+                const float v = ap[k].read[i];
+                const float passed = v - gain[k] * a;
+                ap[k].write[i] = gain[k] * passed + a;
+                a = passed;
+            }
+            out[i] = a;
         }
 
-        float a = sum * combOutputScale;
-        for (size_t k = 0; k < 2; ++k)
-        {
-            const float v = allpass[k].read();
-            const float out = v - gain[k] * a;
-            allpass[k].writeAndAdvance (gain[k] * out + a);
-            a = out;
-        }
-        output[i] = a;
+        for (auto& comb : combs)
+            advanceBy (comb, n);
+        for (auto& allpass : allpasses)
+            advanceBy (allpass, n);
+        done += n;
     }
 
     for (size_t k = 0; k < 4; ++k)
-    {
-        combs[k].index = comb[k].index;
         combs[k].store = store[k];
-    }
-    for (size_t k = 0; k < 2; ++k)
-        allpasses[k].index = allpass[k].index;
 }
 
 void Reverb::prepare (double newSampleRate)
