@@ -244,6 +244,33 @@ TEST_F (KeyboardFixture, aGlowingKeyIsTintedTowardTheAccent)
     EXPECT_NEAR (darkPixel.getRed(), darkPixel.getBlue(), 12);
 }
 
+TEST_F (KeyboardFixture, cKeysAreLabelledAndUnlitBlackKeysShowTheirSheen)
+{
+    const auto image = editortest::renderToImage (*keyboard);
+
+    // The label row (y 84 to 98) holds dark text on C2 (36), C4 (60) and C7 (96) only.
+    const auto hasDarkText = [&] (int whiteIndex)
+    {
+        for (int y = 84; y < 98; ++y)
+            for (int x = whiteIndex * 50 + 2; x < whiteIndex * 50 + 48; ++x)
+                if (image.getPixelAt (x, y).getBrightness() < 0.5f)
+                    return true;
+        return false;
+    };
+    for (const auto whiteIndex : { 0, 14, 35 })
+        EXPECT_TRUE (hasDarkText (whiteIndex)) << whiteIndex;
+    for (const auto whiteIndex : { 1, 13, 34 })
+        EXPECT_FALSE (hasDarkText (whiteIndex)) << whiteIndex;
+
+    // The sheen of black key 37 lies at y 2 to 4 in the modulator blue; a glowing key has none.
+    const auto blueCast = [] (juce::Colour c) { return c.getBlue() - c.getRed(); };
+    EXPECT_GT (blueCast (image.getPixelAt (50, 3)), 20);
+    EXPECT_LT (blueCast (image.getPixelAt (50, 20)), 15);
+
+    keyboard->glow[37] = 1.0f;
+    EXPECT_LT (blueCast (editortest::renderToImage (*keyboard).getPixelAt (50, 3)), 0);
+}
+
 TEST_F (KeyboardFixture, destroyingTheKeyboardReleasesTheHeldKey)
 {
     press (75.0f, 80.0f);

@@ -54,6 +54,35 @@ TEST (Palette, outputOperatorAndHighlightAreTheAccentAndTheStarsAreSingleCharact
     EXPECT_STREQ (starFilled.toRawUTF8(), "\xe2\x98\x85");
 }
 
+TEST_F (LookAndFeelFixture, widgetsFindTheEditorsColoursInTheTable)
+{
+    const std::pair<int, juce::Colour> table[] {
+        { juce::Slider::textBoxTextColourId, Palette::valueText },
+        { juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack },
+        { juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack },
+        { juce::Slider::textBoxHighlightColourId, juce::Colour (0x40e8a33du) },
+        { juce::TextButton::textColourOffId, Palette::text },
+        { juce::TextButton::textColourOnId, Palette::accent },
+        { juce::ComboBox::textColourId, Palette::text },
+        { juce::ComboBox::backgroundColourId, Palette::controlFill },
+        { juce::ComboBox::outlineColourId, Palette::outline },
+        { juce::ComboBox::arrowColourId, Palette::dimText },
+        { juce::ComboBox::buttonColourId, Palette::controlFill },
+        { juce::PopupMenu::backgroundColourId, Palette::recessedFill },
+        { juce::PopupMenu::textColourId, Palette::text },
+        { juce::PopupMenu::highlightedBackgroundColourId, accentWash },
+        { juce::PopupMenu::highlightedTextColourId, Palette::brightText },
+    };
+    for (const auto& [id, colour] : table)
+        EXPECT_EQ (lookAndFeel.findColour (id), colour) << std::hex << id;
+
+    // Everything else keeps the framework's V4 scheme.
+    const juce::LookAndFeel_V4 framework;
+    EXPECT_EQ (lookAndFeel.findColour (juce::Label::textColourId), framework.findColour (juce::Label::textColourId));
+    EXPECT_EQ (lookAndFeel.findColour (juce::AlertWindow::backgroundColourId),
+               framework.findColour (juce::AlertWindow::backgroundColourId));
+}
+
 TEST_F (LookAndFeelFixture, fontsAreFixedWhateverTheWidgetHolds)
 {
     juce::Label label;

@@ -148,3 +148,19 @@ TEST_F (WheelFixture, theThumbStandsAtTheValueWithTheLowestValueAtTheBottom)
         EXPECT_FALSE (isOpaquely (image.getPixelAt (18, c.thumbY - 5), Palette::accent)) << wheel.getName() << " " << c.value;
     }
 }
+
+TEST_F (WheelFixture, onlyTheBendWheelMarksItsCentre)
+{
+    // The centre row of the slot is y = 52; at x = 6 the ticks (from x = 7) leave
+    // only the centre line, which runs from x = 5 to 31.
+    for (auto* wheel : { &bend, &mod })
+    {
+        wheel->value = 1.0f; // thumb at the top, clear of the centre
+        const auto image = editortest::renderToImage (*wheel);
+        const auto expected = wheel->isBend ? Palette::dimText : Palette::controlFill;
+        EXPECT_TRUE (isOpaquely (image.getPixelAt (6, 52), expected)) << wheel->getName() << " "
+                                                                      << image.getPixelAt (6, 52).toDisplayString (true);
+        EXPECT_TRUE (isOpaquely (image.getPixelAt (18, 52), wheel->isBend ? Palette::dimText : Palette::track))
+            << wheel->getName();
+    }
+}
