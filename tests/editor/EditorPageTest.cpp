@@ -185,6 +185,71 @@ TEST_F (EditorPageTest, theThirtyFiveControlsStandAtTheirPlacesBoundToTheirParam
     }
 }
 
+struct LabelStyle
+{
+    const juce::Label* label;
+    float fontHeight;
+    bool bold;
+    juce::Colour colour;
+    juce::Justification justification;
+};
+
+void expectStyle (const LabelStyle& style)
+{
+    SCOPED_TRACE (style.label->getText());
+    EXPECT_FLOAT_EQ (style.label->getFont().getHeight(), style.fontHeight);
+    EXPECT_EQ (style.label->getFont().isBold(), style.bold);
+    EXPECT_EQ (style.label->findColour (juce::Label::textColourId), style.colour);
+    EXPECT_EQ (style.label->getJustificationType(), style.justification);
+}
+
+TEST_F (EditorPageTest, labelsAndCaptionsCarryTheirFontsColoursAndJustification)
+{
+    auto& p = *page;
+    const auto left = juce::Justification (juce::Justification::centredLeft);
+    const auto centred = juce::Justification (juce::Justification::centred);
+
+    std::vector<LabelStyle> styles {
+        { &p.titleLabel, 44.0f, true, Palette::accent, centred },
+        { &p.presetLabel, 11.0f, true, Palette::dimText, left },
+        { &p.modifiedLabel, 18.0f, true, Palette::highlight, centred },
+        { &p.operatorLabel, 15.0f, true, Palette::brightText, left },
+        { p.masterControl.label.get(), 12.0f, false, Palette::text, centred },
+        { p.algorithmControl.label.get(), 12.0f, false, Palette::text, left },
+        { p.controls[0].label.get(), 12.0f, false, Palette::text, left },
+        { p.controls[1].label.get(), 12.0f, false, Palette::text, centred },
+        { p.controls[29].label.get(), 15.0f, true, Palette::brightText, centred },
+    };
+    for (int i = 0; i < VelorinEditorContent::numSectionTitles; ++i)
+    {
+        const auto small = i >= VelorinEditorContent::reverbTitle;
+        styles.push_back ({ &p.sectionTitles[(size_t) i], small ? 10.0f : 11.0f, true, Palette::dimText, left });
+    }
+    for (const auto& style : styles)
+        expectStyle (style);
+
+    // Knobs: rotary, with an editable value box under them.
+    struct KnobStyle
+    {
+        ParameterControl* record;
+        int textBoxWidth, textBoxHeight;
+    };
+    for (const auto& knob : { KnobStyle { &p.masterControl, 96, 18 }, KnobStyle { &p.controls[1], 96, 18 },
+                              KnobStyle { &p.controls[32], 140, 20 } })
+    {
+        auto* slider = asSlider (*knob.record);
+        ASSERT_NE (slider, nullptr);
+        EXPECT_EQ (slider->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+        EXPECT_EQ (slider->getTextBoxPosition(), juce::Slider::TextBoxBelow);
+        EXPECT_TRUE (slider->isTextBoxEditable());
+        EXPECT_EQ (slider->getTextBoxWidth(), knob.textBoxWidth);
+        EXPECT_EQ (slider->getTextBoxHeight(), knob.textBoxHeight);
+    }
+
+    EXPECT_TRUE (p.isTimerRunning());
+    EXPECT_EQ (p.getTimerInterval(), 100);
+}
+
 TEST_F (EditorPageTest, thePitchBendRangeHasNoControlAndEveryOtherParameterHasExactlyOne)
 {
     std::map<juce::String, int> controlsPerParameter;
@@ -341,6 +406,25 @@ TEST_F (EditorPageTest, theWheelsOpenAtTheProcessorsValuesAndWriteThemBack)
     page->modWheel.onChange (0.3f);
     EXPECT_FLOAT_EQ (processor.pitchBendValue.load(), 0.6f);
     EXPECT_FLOAT_EQ (processor.modWheelValue.load(), 0.3f);
+
+    // The handlers keep the processor's values within each wheel's range.
+    struct Case
+    {
+        VelorinWheel* wheel;
+        std::atomic<float>* value;
+        float reported, stored;
+    };
+    const Case cases[] {
+        { &page->bendWheel, &processor.pitchBendValue, 1.5f, 1.0f },
+        { &page->bendWheel, &processor.pitchBendValue, -2.0f, -1.0f },
+        { &page->modWheel, &processor.modWheelValue, -0.5f, 0.0f },
+        { &page->modWheel, &processor.modWheelValue, 3.0f, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        c.wheel->onChange (c.reported);
+        EXPECT_EQ (c.value->load(), c.stored) << c.wheel->getName() << " " << c.reported;
+    }
 }
 
 TEST_F (EditorPageTest, everyListNumbersItsItemsFromOne)

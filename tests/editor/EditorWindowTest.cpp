@@ -231,5 +231,7 @@ TEST_F (EditorWindowTest, theProcessorCreatesThisEditorAndTheScaleButtonsExplain
     EXPECT_EQ (editor->smallerButton.getTooltip(), "Smaller window");
     EXPECT_EQ (editor->biggerButton.getTooltip(), "Bigger window");
     EXPECT_TRUE (editor->smallerButton.isAlwaysOnTop());
+    EXPECT_TRUE (editor->biggerButton.isAlwaysOnTop());
+    EXPECT_EQ (editor->getTimerInterval(), 100);
 }
 } // namespace

@@ -135,6 +135,23 @@ TEST_F (PresetBarTest, aFavoriteStandsFirstAndAtItsPlaceUnderOneId)
     EXPECT_EQ (page->presetBox.getText(), entries[0].text);
 }
 
+TEST_F (PresetBarTest, aFavoriteUserPresetStandsFirstUnderItsUserName)
+{
+    restartWithUserPresets ({ "Alpha" });
+    page->selectPreset (128);
+    click (page->favoriteButton);
+    expectStar (true, starFilled, Palette::highlight);
+
+    const auto entries = listEntries (page->presetBox);
+    ASSERT_EQ (entries.size(), 2u + 128u + 7u + 1u);
+    EXPECT_EQ (entries[0].text, starFilled + " User" + dash + "Alpha");
+    EXPECT_EQ (entries[0].id, 129);
+    EXPECT_TRUE (entries[1].separator);
+    EXPECT_EQ (entries[2].text, "Bass" + dash + "Sub Boom");
+    EXPECT_EQ (entries.back().text, "User" + dash + "Alpha");
+    EXPECT_EQ (entries.back().id, 129);
+}
+
 TEST_F (PresetBarTest, togglingTheStarKeepsTheEditedSound)
 {
     page->selectPreset (5);
