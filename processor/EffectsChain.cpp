@@ -25,6 +25,15 @@ inline void smooth (float& value, float target, float step)
     value = value + (target - value) * step;
 }
 
+// A smoothing step that leaves a value's bits unchanged leaves them unchanged
+// for good, as long as the target stays.
+bool isFixedPoint (float value, float target, float step)
+{
+    float next = value;
+    smooth (next, target, step);
+    return isSameFloat (next, value);
+}
+
 // Whether the `count` slots written last before `nextIndex` hold positive zeros.
 bool lastWritesArePositiveZero (const std::vector<float>& buffer, int nextIndex, int count)
 {
@@ -276,19 +285,15 @@ void EffectsChain::advanceSilently (int numSamples)
     }
 }
 
-// A smoothing step that leaves a value's bits unchanged leaves them unchanged
-// for good, as long as the target stays.
 bool EffectsChain::smoothingHasSettled() const
 {
-    const auto fixed = [] (float value, float target, float step) {
-        float next = value;
-        smooth (next, target, step);
-        return isSameFloat (next, value);
-    };
-    return fixed (chorusRate, chorusRateTarget, settingStep) && fixed (chorusDepth, chorusDepthTarget, settingStep)
-           && fixed (chorusMix, chorusMixTarget, settingStep) && fixed (delayTime, delayTimeTarget, delayTimeStep)
-           && fixed (delayFeedback, delayFeedbackTarget, settingStep) && fixed (delayMix, delayMixTarget, settingStep)
-           && fixed (reverb.mix, reverb.mixTarget, settingStep);
+    return isFixedPoint (chorusRate, chorusRateTarget, settingStep)
+           && isFixedPoint (chorusDepth, chorusDepthTarget, settingStep)
+           && isFixedPoint (chorusMix, chorusMixTarget, settingStep)
+           && isFixedPoint (delayTime, delayTimeTarget, delayTimeStep)
+           && isFixedPoint (delayFeedback, delayFeedbackTarget, settingStep)
+           && isFixedPoint (delayMix, delayMixTarget, settingStep)
+           && isFixedPoint (reverb.mix, reverb.mixTarget, settingStep);
 }
 
 bool EffectsChain::isSettledToSilence() const
