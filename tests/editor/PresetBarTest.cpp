@@ -227,6 +227,10 @@ TEST_F (PresetBarTest, choosingFromTheListLoadsButARebuildNeverDoes)
     EXPECT_FLOAT_EQ (processor->parameters.getParameter ("rev_mix")->getValue(), 0.9f);
     EXPECT_EQ (page->presetBox.getSelectedId(), 43);
 
+    // Choosing the entry that is already selected does not reload it.
+    page->presetBox.setSelectedId (43, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor->parameters.getParameter ("rev_mix")->getValue(), 0.9f);
+
     page->selectPreset (-1);
     page->selectPreset (128);
     EXPECT_EQ (processor->presetIndex, 42);
