@@ -11,7 +11,6 @@
 #include "processor/FmSynthAudioProcessor.h"
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -75,15 +74,14 @@ void sixteenHeldNotes (benchmark::State& state)
     runBlocks (processor, buffer, (int) (2.0 * benchRate) / blockSize, midi); // past attack and decay
 
     long long samples = 0;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         processor.processBlock (buffer, midi);
         samples += blockSize;
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    state.counters["realtime_factor"] = ((double) samples / benchRate) / seconds;
+    // Seconds of audio per second of this thread's processor time.
+    state.counters["realtime_factor"] = benchmark::Counter ((double) samples / benchRate, benchmark::Counter::kIsRate);
     state.SetLabel ("algorithm " + std::to_string (algorithm + 1) + ", " + std::to_string (blockSize) + " samples, " + waveMixNames[(size_t) state.range (2)]
                     + (wheelUp ? ", modulation wheel half up" : ""));
 }
@@ -106,16 +104,14 @@ void settledIdleInstance (benchmark::State& state)
     runBlocks (processor, buffer, (int) (60.0 * benchRate) / blockSize, midi); // tails die away
 
     long long samples = 0;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         processor.processBlock (buffer, midi);
         samples += blockSize;
     }
-    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    const double share = seconds / ((double) samples / benchRate);
-    state.counters["core_share"] = share;
-    state.counters["one_in"] = 1.0 / share;
+    // Processor seconds per second of audio, and its inverse.
+    state.counters["core_share"] = benchmark::Counter ((double) samples / benchRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["one_in"] = benchmark::Counter ((double) samples / benchRate, benchmark::Counter::kIsRate);
     state.SetLabel (std::to_string (blockSize) + " samples");
 }
 

@@ -5,13 +5,14 @@
 #include "processor/FmVoice.h"
 
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 
 namespace
 {
 constexpr double benchRate = 48000.0;
 constexpr int stretch = 512;
+constexpr int batch = 16;
 
 struct WaveMix
 {
@@ -94,28 +95,33 @@ void voiceAgainstFloor (benchmark::State& state)
     floor.waves = mix.waves;
     floor.row = algorithmRouting[(size_t) algorithm];
 
+    // Processor time, not wall time, so that other work on the machine does
+    // not count; each side runs a batch of stretches between two readings.
     juce::AudioBuffer<float> buffer (2, stretch);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration voiceTime {}, floorTime {};
+    std::clock_t voiceTime = 0, floorTime = 0;
     long long samples = 0;
     for (auto _ : state)
     {
-        buffer.clear();
-        const auto t0 = Clock::now();
-        voice.renderNextBlock (buffer, 0, stretch);
-        const auto t1 = Clock::now();
+        const auto t0 = std::clock();
+        for (int b = 0; b < batch; ++b)
+        {
+            buffer.clear();
+            voice.renderNextBlock (buffer, 0, stretch);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        const auto t1 = std::clock();
         float acc = 0.0f;
-        for (int i = 0; i < stretch; ++i)
+        for (int i = 0; i < stretch * batch; ++i)
             acc += floor.sample();
         benchmark::DoNotOptimize (acc);
-        const auto t2 = Clock::now();
+        const auto t2 = std::clock();
         voiceTime += t1 - t0;
         floorTime += t2 - t1;
-        samples += stretch;
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        samples += stretch * batch;
     }
-    const double voiceNs = std::chrono::duration<double, std::nano> (voiceTime).count() / (double) samples;
-    const double floorNs = std::chrono::duration<double, std::nano> (floorTime).count() / (double) samples;
+    const double nsPerTick = 1e9 / CLOCKS_PER_SEC;
+    const double voiceNs = (double) voiceTime * nsPerTick / (double) samples;
+    const double floorNs = (double) floorTime * nsPerTick / (double) samples;
     state.counters["voice_ns_per_sample"] = voiceNs;
     state.counters["floor_ns_per_sample"] = floorNs;
     state.counters["voice_over_floor"] = voiceNs / floorNs;

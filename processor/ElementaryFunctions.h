@@ -7,7 +7,7 @@
 // The elementary functions the voice evaluates per sample. Every render path
 // and every check of the sound goes through these, so they decide the bits.
 //
-// Each one widens its float argument to double, evaluates a short series
+// Each one widens its float argument to double, evaluates a short polynomial
 // whose error stays far below half a float ulp over the engine's inputs, and
 // rounds once: the result is within one ulp of the correctly rounded value.
 // They are branch-free sequences of +, -, *, /, sqrt, floor and selects, so a
@@ -20,43 +20,44 @@ inline constexpr double piHigh = 3.1415926534682512;          // 33 bits: k * pi
 inline constexpr double piLow = 1.2154201013012384e-10;       // the rest of pi
 inline constexpr double oneOverPi = 0.3183098861837907;
 inline constexpr double halfPi = 1.5707963267948966;
-inline constexpr double ln2 = 0.6931471805599453;
 
-// sin r for |r| <= pi / 2, Taylor series to r^13.
+// The series below are near-minimax polynomial fits (Chebyshev economised);
+// each one's relative error is under 1e-8 over its interval, well inside half
+// a float ulp, which leaves room for the rounding of the double arithmetic.
+
+// sin r for |r| <= pi / 2, as r times a polynomial in r^2.
 inline double sineSeries (double r)
 {
-    constexpr double s1 = -1.0 / 6.0, s2 = 1.0 / 120.0, s3 = -1.0 / 5040.0, s4 = 1.0 / 362880.0,
-                     s5 = -1.0 / 39916800.0, s6 = 1.0 / 6227020800.0;
-    const double r2 = r * r;
-    return r + r * r2 * (s1 + r2 * (s2 + r2 * (s3 + r2 * (s4 + r2 * (s5 + r2 * s6)))));
+    constexpr double c0 = 0.99999999569880901928, c1 = -0.16666657947846011436, c2 = 0.0083330501706717732483,
+                     c3 = -0.000198090174086780038, c4 = 2.6051076353347881272e-6;
+    const double t = r * r;
+    return r * (c0 + t * (c1 + t * (c2 + t * (c3 + t * c4))));
 }
 
-// asin z for 0 <= z <= 0.5, its Maclaurin series to z^19.
+// asin z for 0 <= z <= 0.5, as z times a polynomial in z^2.
 inline double arcsineSeries (double z)
 {
-    constexpr double a1 = 0.16666666666666666, a2 = 0.075, a3 = 0.044642857142857144, a4 = 0.030381944444444444,
-                     a5 = 0.022372159090909092, a6 = 0.017352764423076924, a7 = 0.01396484375,
-                     a8 = 0.011551800896139705, a9 = 0.009761609529194078;
-    const double z2 = z * z;
-    const double p = a1 + z2 * (a2 + z2 * (a3 + z2 * (a4 + z2 * (a5 + z2 * (a6 + z2 * (a7 + z2 * (a8 + z2 * a9)))))));
-    return z + z * z2 * p;
+    constexpr double c0 = 0.99999999598373804059, c1 = 0.16666782005775338157, c2 = 0.074946966874239719953,
+                     c3 = 0.045520635631714569799, c4 = 0.02399399965364758959, c5 = 0.042417373759799842833;
+    const double t = z * z;
+    return z * (c0 + t * (c1 + t * (c2 + t * (c3 + t * (c4 + t * c5)))));
 }
 
-// tanh a for |a| <= 0.3125, its Maclaurin series to a^13.
+// tanh a for |a| <= 0.3125, as a times a polynomial in a^2.
 inline double hyperbolicTangentSeries (double a)
 {
-    constexpr double t1 = -1.0 / 3.0, t2 = 2.0 / 15.0, t3 = -17.0 / 315.0, t4 = 62.0 / 2835.0,
-                     t5 = -1382.0 / 155925.0, t6 = 21844.0 / 6081075.0;
-    const double a2 = a * a;
-    return a + a * a2 * (t1 + a2 * (t2 + a2 * (t3 + a2 * (t4 + a2 * (t5 + a2 * t6)))));
+    constexpr double c0 = 0.99999999986053191649, c1 = -0.33333326186915039452, c2 = 0.13332745465463846395,
+                     c3 = -0.053798148393753395199, c4 = 0.019837708690123584055;
+    const double t = a * a;
+    return a * (c0 + t * (c1 + t * (c2 + t * (c3 + t * c4))));
 }
 
-// 2^r for |r| <= 0.5, the exponential series of r ln 2 to the tenth term.
+// 2^r for |r| <= 0.5, as 1 + r times a polynomial in r, so that 2^0 is 1.
 inline double powerOfTwoSeries (double r)
 {
-    constexpr double c1 = ln2, c2 = c1 * ln2 / 2.0, c3 = c2 * ln2 / 3.0, c4 = c3 * ln2 / 4.0, c5 = c4 * ln2 / 5.0,
-                     c6 = c5 * ln2 / 6.0, c7 = c6 * ln2 / 7.0, c8 = c7 * ln2 / 8.0, c9 = c8 * ln2 / 9.0;
-    return 1.0 + r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * (c5 + r * (c6 + r * (c7 + r * (c8 + r * c9))))))));
+    constexpr double c0 = 0.69314718802622878106, c1 = 0.24022650760568126945, c2 = 0.055503571142190778186,
+                     c3 = 0.0096180825572778514913, c4 = 0.0013390863364671234381, c5 = 0.00015453162945120690177;
+    return 1.0 + r * (c0 + r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * c5)))));
 }
 
 // sqrt w for 0 <= w <= 0.5, to far better than float precision: three Newton

@@ -273,21 +273,29 @@ void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch
         if (phase >= 1.0)
             phase -= std::floor (phase);
     };
+    // The running phases overwrite their increments, then become floats in a
+    // separate, vectorised pass: the loop carrying the four sums stays short.
+    auto* i0 = chunk.increments[0];
+    auto* i1 = chunk.increments[1];
+    auto* i2 = chunk.increments[2];
+    auto* i3 = chunk.increments[3];
     for (int n = 0; n < numSamples; ++n)
     {
-        p0 = p0 + chunk.increments[0][n];
-        p1 = p1 + chunk.increments[1][n];
-        p2 = p2 + chunk.increments[2][n];
-        p3 = p3 + chunk.increments[3][n];
+        p0 = p0 + i0[n];
+        p1 = p1 + i1[n];
+        p2 = p2 + i2[n];
+        p3 = p3 + i3[n];
         wrap (p0);
         wrap (p1);
         wrap (p2);
         wrap (p3);
-        chunk.phases[0][n] = static_cast<float> (p0);
-        chunk.phases[1][n] = static_cast<float> (p1);
-        chunk.phases[2][n] = static_cast<float> (p2);
-        chunk.phases[3][n] = static_cast<float> (p3);
+        i0[n] = p0;
+        i1[n] = p1;
+        i2[n] = p2;
+        i3[n] = p3;
     }
+    for (size_t i = 0; i < numOperators; ++i)
+        voicekernels::narrow (chunk.increments[i], chunk.phases[i], numSamples);
     opPhases = { p0, p1, p2, p3 };
 }
 

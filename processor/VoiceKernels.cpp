@@ -130,6 +130,13 @@ void phaseIncrements (const float* ratioBase, float operatorRatio, double sample
 }
 
 VELORIN_VECTOR_CLONES
+void narrow (const double* in, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = static_cast<float> (in[i]);
+}
+
+VELORIN_VECTOR_CLONES
 void finalMix (const float* sum, const float* tremolo, float gain, float* out, int n)
 {
     for (int i = 0; i < n; ++i)

@@ -28,6 +28,9 @@ void pitchAndTremolo (const float* pitchEnv, const float* bend, const float* mod
 // increment = (operatorRatio * ratioBase) / sampleRate, in double.
 void phaseIncrements (const float* ratioBase, float operatorRatio, double sampleRate, double* increment, int n);
 
+// out = the doubles rounded to float.
+void narrow (const double* in, float* out, int n);
+
 // out = (1 - 0.5 * tremolo) * (gain * sum).
 void finalMix (const float* sum, const float* tremolo, float gain, float* out, int n);
 }
