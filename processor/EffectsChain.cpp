@@ -81,10 +81,10 @@ void EffectsChain::processPair (float& left, float& right)
         chorusPhase -= 1.0;
 
     const float angle = static_cast<float> (chorusPhase) * twoPi;
-    const auto chorusRateHz = static_cast<float> (chorusLine.sampleRate);
+    const auto lineRate = static_cast<float> (chorusLine.sampleRate);
     const float swing = chorusDepth * chorusSwingSeconds;
-    const float delayLeft = (std::sin (angle) * swing + chorusCentreSeconds) * chorusRateHz;
-    const float delayRight = (std::sin (angle + quarterCycle) * swing + chorusCentreSeconds) * chorusRateHz;
+    const float delayLeft = (std::sin (angle) * swing + chorusCentreSeconds) * lineRate;
+    const float delayRight = (std::sin (angle + quarterCycle) * swing + chorusCentreSeconds) * lineRate;
 
     float wetLeft = chorusLine.readInterpolated (chorusLine.left, delayLeft);
     float wetRight = chorusLine.readInterpolated (chorusLine.right, delayRight);
@@ -178,15 +178,22 @@ void EffectsChain::runChorus (float* left, float* right, int count)
     chorusMix = mixValue;
     chorusPhase = phase;
 
-    const auto rateHz = static_cast<float> (sampleRate);
+    // The sines in a loop of their own: a call inside the read loop would make
+    // every live value there go through memory around it.
+    std::array<float, maxRun> delayLeft, delayRight;
+    const auto lineRate = static_cast<float> (sampleRate);
+    for (size_t k = 0; k < static_cast<size_t> (count); ++k)
+    {
+        delayLeft[k] = (std::sin (angle[k]) * swing[k] + chorusCentreSeconds) * lineRate;
+        delayRight[k] = (std::sin (angle[k] + quarterCycle) * swing[k] + chorusCentreSeconds) * lineRate;
+    }
+
     auto& line = chorusLine;
     for (int i = 0; i < count; ++i)
     {
         const auto k = static_cast<size_t> (i);
-        const float delayLeft = (std::sin (angle[k]) * swing[k] + chorusCentreSeconds) * rateHz;
-        const float delayRight = (std::sin (angle[k] + quarterCycle) * swing[k] + chorusCentreSeconds) * rateHz;
-        const float wetLeft = line.readInterpolated (line.left, delayLeft);
-        const float wetRight = line.readInterpolated (line.right, delayRight);
+        const float wetLeft = line.readInterpolated (line.left, delayLeft[k]);
+        const float wetRight = line.readInterpolated (line.right, delayRight[k]);
         line.write (left[i], right[i]);
         left[i] = mix[k] * wetLeft + (1.0f - mix[k]) * left[i];
         right[i] = mix[k] * wetRight + (1.0f - mix[k]) * right[i];
