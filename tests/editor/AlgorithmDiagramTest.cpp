@@ -133,6 +133,45 @@ TEST_F (DiagramFixture, haloAndRingFollowTheSelectedOperatorOnly)
     }
 }
 
+TEST_F (DiagramFixture, labelsLegendAndOutTextUseTheirFontsAndColours)
+{
+    // Op 1 is the output of the chain, Op 2 to Op 4 modulators.
+    diagram.algorithm = fourOperatorChain;
+    juce::Image image (juce::Image::ARGB, 684, 216, true);
+    editortest::RecordingContext context (image);
+    {
+        juce::Graphics g (context);
+        diagram.paint (g);
+    }
+
+    struct TextStyle
+    {
+        juce::Colour colour;
+        float height;
+        bool bold;
+        int minimumGlyphs;
+    };
+    const TextStyle styles[] {
+        { Palette::valueText, 11.0f, true, 3 },       // OUT
+        { Palette::background, 12.0f, true, 3 },      // Op 1 on the output node
+        { juce::Colours::white, 12.0f, true, 9 },     // Op 2 to Op 4
+        { Palette::dimText, 11.0f, false, 30 },       // the legend
+    };
+    for (const auto& style : styles)
+    {
+        int glyphs = 0;
+        for (const auto& glyph : context.glyphs)
+        {
+            if (glyph.colour != style.colour)
+                continue;
+            ++glyphs;
+            EXPECT_FLOAT_EQ (glyph.font.getHeight(), style.height) << style.colour.toDisplayString (true);
+            EXPECT_EQ (glyph.font.isBold(), style.bold) << style.colour.toDisplayString (true);
+        }
+        EXPECT_GE (glyphs, style.minimumGlyphs) << style.colour.toDisplayString (true);
+    }
+}
+
 TEST_F (DiagramFixture, aClickSelectsTheNodeWithinTwentyTwoUnits)
 {
     paintWith (allOutputs);

@@ -243,6 +243,31 @@ TEST_F (LookAndFeelFixture, knobValueArcAppearsOnlyAboveTheMinimumAndCoversTheTr
     EXPECT_FALSE (hasPixelLike (draw (1.0f, false), Palette::accent, onRing));
 }
 
+TEST_F (LookAndFeelFixture, theKnobPointerTurnsClockwiseFromTheStartAngle)
+{
+    // A 60-unit knob: body radius 18, pointer 14 long from the centre (30, 30).
+    constexpr float startAngle = -2.4f;
+    constexpr float endAngle = 2.4f;
+    for (const auto proportion : { 0.0f, 0.25f, 0.5f, 1.0f })
+    {
+        juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+        auto image = blankImage (60, 60);
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawRotarySlider (g, 0, 0, 60, 60, proportion, startAngle, endAngle, slider);
+        }
+        const auto angle = startAngle + proportion * (endAngle - startAngle);
+        const auto along = [&] (float distance)
+        {
+            return image.getPixelAt ((int) std::floor (30.0f + std::sin (angle) * distance),
+                                     (int) std::floor (30.0f - std::cos (angle) * distance));
+        };
+        EXPECT_TRUE (isOpaquely (along (10.0f), Palette::knobPointer, 30)) << proportion << " " << along (10.0f).toDisplayString (true);
+        // Opposite the pointer lies only the body's gradient.
+        EXPECT_FALSE (looksLike (along (-10.0f), Palette::knobPointer, 30)) << proportion;
+    }
+}
+
 TEST_F (LookAndFeelFixture, aDisabledComboBoxKeepsItsOutlineAndDimsFillAndArrow)
 {
     for (const auto enabled : { true, false })
