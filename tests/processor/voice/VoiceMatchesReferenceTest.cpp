@@ -1,6 +1,8 @@
 #include "ReferenceVoice.h"
 #include "VoiceFixture.h"
 
+#include <bit>
+#include <cstdint>
 #include <random>
 
 namespace
@@ -50,10 +52,12 @@ protected:
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
             const int k = i - startSample;
-            const float want = k >= 0 && k < (int) expected.size() ? expected[(size_t) k] : 0.0f;
-            ASSERT_EQ (buffer.getSample (0, i), want) << "sample " << k << " of a stretch of " << numSamples
-                                                        << " after " << comparedSamples << " samples";
-            ASSERT_EQ (buffer.getSample (1, i), want);
+            // The voice adds into a cleared buffer; so does the expectation.
+            const float want = 0.0f + (k >= 0 && k < (int) expected.size() ? expected[(size_t) k] : 0.0f);
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (buffer.getSample (0, i)), std::bit_cast<std::uint32_t> (want))
+                << buffer.getSample (0, i) << " instead of " << want << " at sample " << k << " of a stretch of "
+                << numSamples << " after " << comparedSamples << " samples";
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (buffer.getSample (1, i)), std::bit_cast<std::uint32_t> (want));
         }
         ASSERT_EQ (voice.getEngine().active, reference.isActive());
         comparedSamples += numSamples;
@@ -128,5 +132,31 @@ TEST_F (VoiceMatchesReference, everyAlgorithmAndWaveformWithFullModulation)
             if (HasFatalFailure())
                 return;
         }
+    }
+}
+
+TEST_F (VoiceMatchesReference, heldNotesWithTheWheelsAtRestThenMovingThenResting)
+{
+    // Runs where everything holds still take shortcuts; moving a wheel or the
+    // pitch envelope leaves them, and the output must not notice either way.
+    set ("pitch_depth", 7.0f);
+    set ("pitch_sustain", 0.5f);
+    set ("lfo_level", 0.5f);
+    processor.modWheelValue = 0.0f;
+    processor.pitchBendValue = 0.0f;
+    startNote();
+    for (int s = 0; s < 80; ++s)
+    {
+        if (s == 30)
+            processor.modWheelValue = 0.7f;
+        if (s == 40)
+            processor.pitchBendValue = -0.4f;
+        if (s == 50)
+            processor.modWheelValue = 0.0f;
+        if (s == 60)
+            set ("pitch_sustain", 0.0f);
+        compareStretch (0, 512);
+        if (HasFatalFailure())
+            return;
     }
 }
