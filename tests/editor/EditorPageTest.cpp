@@ -172,6 +172,12 @@ TEST_F (EditorPageTest, theThirtyFiveControlsStandAtTheirPlacesBoundToTheirParam
     EXPECT_EQ (boundParameter (page->masterControl), "master");
     EXPECT_EQ (boundParameter (page->algorithmControl), "algorithm");
 
+    // The diagram, added later, lies over the master knob's value box and takes
+    // the mouse there; above the diagram the knob takes it.
+    page->setVisible (true);
+    EXPECT_EQ (page->getComponentAt (950, 80), &page->diagram);
+    EXPECT_EQ (page->getComponentAt (950, 40), page->masterControl.control.get());
+
     for (size_t k = 0; k < std::size (operatorPlacements); ++k)
     {
         expectPlacement (page->controls[k], operatorPlacements[k]);
