@@ -161,6 +161,35 @@ void EffectsChain::runChorus (float* left, float* right, int count)
     float rate = chorusRate, depth = chorusDepth, mixValue = chorusMix;
     double phase = chorusPhase;
     const double sampleRate = chorusLine.sampleRate;
+    if (isFixedPoint (rate, chorusRateTarget, settingStep) && isFixedPoint (depth, chorusDepthTarget, settingStep)
+        && isFixedPoint (mixValue, chorusMixTarget, settingStep))
+    {
+        // Settled settings stay as they are, and the phase step is the same
+        // quotient at every sample; the smoothing's wait on itself is skipped.
+        const double increment = rate / sampleRate;
+        for (size_t k = 0; k < static_cast<size_t> (count); ++k)
+        {
+            phase = phase + increment;
+            if (phase >= 1.0)
+                phase -= 1.0;
+            angle[k] = static_cast<float> (phase) * twoPi;
+        }
+        chorusPhase = phase;
+        std::fill_n (swing.begin(), count, depth * chorusSwingSeconds);
+        std::fill_n (mix.begin(), count, mixValue);
+    }
+    else
+    {
+        glideChorus (angle.data(), swing.data(), mix.data(), count);
+    }
+    readChorus (left, right, angle.data(), swing.data(), mix.data(), count);
+}
+
+void EffectsChain::glideChorus (float* angle, float* swing, float* mix, int count)
+{
+    float rate = chorusRate, depth = chorusDepth, mixValue = chorusMix;
+    double phase = chorusPhase;
+    const double sampleRate = chorusLine.sampleRate;
     for (int i = 0; i < count; ++i)
     {
         smooth (rate, chorusRateTarget, settingStep);
@@ -169,19 +198,22 @@ void EffectsChain::runChorus (float* left, float* right, int count)
         phase = phase + rate / sampleRate;
         if (phase >= 1.0)
             phase -= 1.0;
-        angle[static_cast<size_t> (i)] = static_cast<float> (phase) * twoPi;
-        swing[static_cast<size_t> (i)] = depth * chorusSwingSeconds;
-        mix[static_cast<size_t> (i)] = mixValue;
+        angle[i] = static_cast<float> (phase) * twoPi;
+        swing[i] = depth * chorusSwingSeconds;
+        mix[i] = mixValue;
     }
     chorusRate = rate;
     chorusDepth = depth;
     chorusMix = mixValue;
     chorusPhase = phase;
+}
 
+void EffectsChain::readChorus (float* left, float* right, const float* angle, const float* swing, const float* mix, int count)
+{
     // The sines in a loop of their own: a call inside the read loop would make
     // every live value there go through memory around it.
     std::array<float, maxRun> delayLeft, delayRight;
-    const auto lineRate = static_cast<float> (sampleRate);
+    const auto lineRate = static_cast<float> (chorusLine.sampleRate);
     for (size_t k = 0; k < static_cast<size_t> (count); ++k)
     {
         delayLeft[k] = (std::sin (angle[k]) * swing[k] + chorusCentreSeconds) * lineRate;
@@ -203,15 +235,30 @@ void EffectsChain::runChorus (float* left, float* right, int count)
 
 void EffectsChain::runDelay (float* left, float* right, int count)
 {
+    if (isFixedPoint (delayTime, delayTimeTarget, delayTimeStep)
+        && isFixedPoint (delayFeedback, delayFeedbackTarget, settingStep)
+        && isFixedPoint (delayMix, delayMixTarget, settingStep))
+        runDelay<false> (left, right, count);
+    else
+        runDelay<true> (left, right, count);
+}
+
+template <bool gliding>
+void EffectsChain::runDelay (float* left, float* right, int count)
+{
     float time = delayTime, feedback = delayFeedback, mix = delayMix;
     auto& line = delayLine;
     for (int i = 0; i < count; ++i)
     {
-        smooth (time, delayTimeTarget, delayTimeStep);
+        if constexpr (gliding)
+            smooth (time, delayTimeTarget, delayTimeStep);
         const float wetLeft = line.readInterpolated (line.left, time);
         const float wetRight = line.readInterpolated (line.right, time);
-        smooth (feedback, delayFeedbackTarget, settingStep);
-        smooth (mix, delayMixTarget, settingStep);
+        if constexpr (gliding)
+        {
+            smooth (feedback, delayFeedbackTarget, settingStep);
+            smooth (mix, delayMixTarget, settingStep);
+        }
         line.write (feedback * wetLeft + left[i], feedback * wetRight + right[i]);
         left[i] = mix * wetLeft + (1.0f - mix) * left[i];
         right[i] = mix * wetRight + (1.0f - mix) * right[i];
@@ -226,12 +273,19 @@ void EffectsChain::runReverb (float* left, float* right, int count)
 {
     std::array<float, maxRun> mix, wetLeft, wetRight;
     float mixValue = reverb.mix;
-    for (int i = 0; i < count; ++i)
+    if (isFixedPoint (mixValue, reverb.mixTarget, settingStep))
     {
-        smooth (mixValue, reverb.mixTarget, settingStep);
-        mix[static_cast<size_t> (i)] = mixValue;
+        std::fill_n (mix.begin(), count, mixValue);
     }
-    reverb.mix = mixValue;
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            smooth (mixValue, reverb.mixTarget, settingStep);
+            mix[static_cast<size_t> (i)] = mixValue;
+        }
+        reverb.mix = mixValue;
+    }
 
     reverb.channels[0].processRun (left, wetLeft.data(), count);
     reverb.channels[1].processRun (right, wetRight.data(), count);

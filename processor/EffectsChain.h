@@ -41,6 +41,10 @@ struct EffectsChain
 private:
     void processPair (float& left, float& right);
     void runChorus (float* left, float* right, int count);
+    void glideChorus (float* angle, float* swing, float* mix, int count);
+    void readChorus (float* left, float* right, const float* angle, const float* swing, const float* mix, int count);
+    void runDelay (float* left, float* right, int count);
+    template <bool gliding>
     void runDelay (float* left, float* right, int count);
     void runReverb (float* left, float* right, int count);
     bool isSettledToSilence() const;
