@@ -42,8 +42,7 @@ struct VoiceEngine::Chunk
     float lfo[chunkLength];
     float ratioBase[chunkLength];
     float tremolo[chunkLength];
-    double increments[numOperators][chunkLength];
-    float phases[numOperators][chunkLength];
+    double phases[numOperators][chunkLength];
     float outputs[numOperators][chunkLength];
     float pm[chunkLength];
     float sum[chunkLength];
@@ -257,14 +256,17 @@ void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
     }
 }
 
+// Each operator's phase runs on in double precision; the four sums are
+// carried in one loop so that their additions overlap. The running phases are
+// written over the increments they were made from.
 void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch)
 {
+    std::array<double, numOperators> uniformIncrements {};
     for (size_t i = 0; i < numOperators; ++i)
     {
-        voicekernels::phaseIncrements (chunk.ratioBase, stretch.operatorRatios[i], sampleRate, chunk.increments[i],
+        auto* target = uniformPitch ? &uniformIncrements[i] : chunk.phases[i];
+        voicekernels::phaseIncrements (chunk.ratioBase, stretch.operatorRatios[i], sampleRate, target,
                                        uniformPitch ? 1 : numSamples);
-        if (uniformPitch)
-            std::fill_n (chunk.increments[i] + 1, numSamples - 1, chunk.increments[i][0]);
     }
 
     auto p0 = opPhases[0], p1 = opPhases[1], p2 = opPhases[2], p3 = opPhases[3];
@@ -273,29 +275,28 @@ void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch
         if (phase >= 1.0)
             phase -= std::floor (phase);
     };
-    // The running phases overwrite their increments, then become floats in a
-    // separate, vectorised pass: the loop carrying the four sums stays short.
-    auto* i0 = chunk.increments[0];
-    auto* i1 = chunk.increments[1];
-    auto* i2 = chunk.increments[2];
-    auto* i3 = chunk.increments[3];
-    for (int n = 0; n < numSamples; ++n)
+    const auto run = [&] (auto increment)
     {
-        p0 = p0 + i0[n];
-        p1 = p1 + i1[n];
-        p2 = p2 + i2[n];
-        p3 = p3 + i3[n];
-        wrap (p0);
-        wrap (p1);
-        wrap (p2);
-        wrap (p3);
-        i0[n] = p0;
-        i1[n] = p1;
-        i2[n] = p2;
-        i3[n] = p3;
-    }
-    for (size_t i = 0; i < numOperators; ++i)
-        voicekernels::narrow (chunk.increments[i], chunk.phases[i], numSamples);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            p0 = p0 + increment (0, n);
+            p1 = p1 + increment (1, n);
+            p2 = p2 + increment (2, n);
+            p3 = p3 + increment (3, n);
+            wrap (p0);
+            wrap (p1);
+            wrap (p2);
+            wrap (p3);
+            chunk.phases[0][n] = p0;
+            chunk.phases[1][n] = p1;
+            chunk.phases[2][n] = p2;
+            chunk.phases[3][n] = p3;
+        }
+    };
+    if (uniformPitch)
+        run ([&uniformIncrements] (size_t i, int) { return uniformIncrements[i]; });
+    else
+        run ([&chunk] (size_t i, int n) { return chunk.phases[i][n]; });
     opPhases = { p0, p1, p2, p3 };
 }
 

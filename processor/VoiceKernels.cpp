@@ -32,14 +32,14 @@ constexpr float tremoloScale = 0.5f;
 inline float fraction (float x) { return x - std::floor (x); }
 
 template <typename Shape>
-inline void shapeLoop (const float* pm, const float* phase, const float* envelope, float* out, int n, Shape shape)
+inline void shapeLoop (const float* pm, const double* phase, const float* envelope, float* out, int n, Shape shape)
 {
     if (pm == nullptr)
         for (int i = 0; i < n; ++i)
-            out[i] = shape (fraction (phase[i])) * envelope[i];
+            out[i] = shape (fraction (static_cast<float> (phase[i]))) * envelope[i];
     else
         for (int i = 0; i < n; ++i)
-            out[i] = shape (fraction (pm[i] / twoPi + phase[i])) * envelope[i];
+            out[i] = shape (fraction (pm[i] / twoPi + static_cast<float> (phase[i]))) * envelope[i];
 }
 
 inline float sineShape (float f) { return elementary::sine (twoPi * f); }
@@ -51,7 +51,7 @@ inline float sawShape (float f) { return 2.0f * f - 1.0f; }
 namespace voicekernels
 {
 VELORIN_VECTOR_CLONES
-void operatorOutput (int waveform, const float* pm, const float* phase, const float* envelope, float* out, int n)
+void operatorOutput (int waveform, const float* pm, const double* phase, const float* envelope, float* out, int n)
 {
     switch (waveform)
     {
@@ -127,13 +127,6 @@ void phaseIncrements (const float* ratioBase, float operatorRatio, double sample
 {
     for (int i = 0; i < n; ++i)
         increment[i] = static_cast<double> (operatorRatio * ratioBase[i]) / sampleRate;
-}
-
-VELORIN_VECTOR_CLONES
-void narrow (const double* in, float* out, int n)
-{
-    for (int i = 0; i < n; ++i)
-        out[i] = static_cast<float> (in[i]);
 }
 
 VELORIN_VECTOR_CLONES

@@ -5,9 +5,9 @@
 // of the one-sample render, so the result does not depend on the path taken.
 namespace voicekernels
 {
-// out = the waveform at pm / 2 pi + phase, times envelope; pm may be null
-// when nothing modulates the operator.
-void operatorOutput (int waveform, const float* pm, const float* phase, const float* envelope, float* out, int n);
+// out = the waveform at pm / 2 pi + phase (rounded to float), times
+// envelope; pm may be null when nothing modulates the operator.
+void operatorOutput (int waveform, const float* pm, const double* phase, const float* envelope, float* out, int n);
 
 // out = the LFO's waveform at phase.
 void lfoOutput (int waveform, const float* phase, float* out, int n);
@@ -27,9 +27,6 @@ void pitchAndTremolo (const float* pitchEnv, const float* bend, const float* mod
 
 // increment = (operatorRatio * ratioBase) / sampleRate, in double.
 void phaseIncrements (const float* ratioBase, float operatorRatio, double sampleRate, double* increment, int n);
-
-// out = the doubles rounded to float.
-void narrow (const double* in, float* out, int n);
 
 // out = (1 - 0.5 * tremolo) * (gain * sum).
 void finalMix (const float* sum, const float* tremolo, float gain, float* out, int n);

@@ -213,7 +213,9 @@ TEST_F (FmVoiceTest, theVoiceAddsIntoTheBufferAndWritesOneMonoSignalToEveryChann
     {
         const float mono = buffer.getSample (1, i);
         if (i < 100 || i >= 250)
+        {
             EXPECT_EQ (mono, 0.0f) << i;
+        }
         sounded = sounded || mono != 0.0f;
         EXPECT_EQ (buffer.getSample (0, i), -1.0f + mono) << i;
         EXPECT_EQ (buffer.getSample (2, i), 1.0f + mono) << i;
