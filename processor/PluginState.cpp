@@ -16,6 +16,7 @@ constexpr int currentBankVersion = 2;
 constexpr int oldFactoryPresetCount = 64;
 constexpr float minEditorScale = 0.6f;
 constexpr float maxEditorScale = 1.6f;
+constexpr int maxElementDepth = 256;
 
 // The framework reads the text "nan" as a NaN, which would pass every clamp
 // and reach the engine; any other text that is no number already reads as 0.
@@ -45,6 +46,48 @@ void replaceNaNParameterValues (juce::ValueTree& tree, juce::AudioProcessorValue
 // inside an element. Neither, nor any other "<?" after the declaration or any
 // "<!" (comments, DOCTYPE, CDATA), is in a state that this plug-in writes, so
 // such text is refused before it reaches the parser.
+// The parser descends once per nested element on the caller's stack, so a
+// state nested deep enough crashes the host; states written here are two
+// levels deep. Quoted attribute values are skipped, so that a "/>" inside one
+// cannot hide a level; the count may only come out higher than the parser's.
+bool nestsDeeperThan (const juce::String& xml, int limit)
+{
+    int depth = 0;
+    bool inTag = false;
+    juce::juce_wchar quote = 0;
+
+    for (auto p = xml.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (inTag)
+        {
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '/' && p[1] == '>')
+                depth = juce::jmax (0, depth - 1);
+            else if (c == '>')
+                inTag = false;
+        }
+        else if (c == '<')
+        {
+            inTag = true;
+
+            if (p[1] == '/')
+                depth = juce::jmax (0, depth - 1);
+            else if (++depth > limit)
+                return true;
+        }
+    }
+
+    return false;
+}
+
 bool isTextTheParserCanRead (const char* text, int length)
 {
     if (! juce::CharPointer_UTF8::isValidString (text, length))
@@ -52,7 +95,7 @@ bool isTextTheParserCanRead (const char* text, int length)
 
     const auto xml = juce::String::fromUTF8 (text, length).trimStart();
     const auto afterDeclaration = xml.startsWith ("<?") ? 2 : 0;
-    return xml.indexOf (afterDeclaration, "<?") < 0 && ! xml.contains ("<!");
+    return xml.indexOf (afterDeclaration, "<?") < 0 && ! xml.contains ("<!") && ! nestsDeeperThan (xml, maxElementDepth);
 }
 
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)

@@ -256,6 +256,32 @@ TEST_F (PluginState, blocksThatAreNoStateOfThisPlugInChangeNothing)
     }
 }
 
+TEST_F (PluginState, stateNestedTooDeeplyForTheParserIsRefusedWithoutACrash)
+{
+    const auto nested = [] (const juce::String& open, const juce::String& close, int depth) {
+        juce::String text ("<FmSynth presetIndex=\"6\" editorScale=\"1\">");
+        for (int i = 0; i < depth; ++i)
+            text << open;
+        for (int i = 0; i < depth; ++i)
+            text << close;
+        return blockFromXml (text + "<PARAM id=\"op1_level\" value=\"0.25\"/></FmSynth>");
+    };
+
+    const struct { const char* what; juce::MemoryBlock block; bool accepted; } cases[] = {
+        { "a hundred levels", nested ("<a>", "</a>", 100), true },
+        { "a hundred thousand levels", nested ("<a>", "</a>", 100000), false },
+        { "levels behind quoted closers", nested ("<a b=\"/>\" c='</x>'>", "</a>", 100000), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        FmSynthAudioProcessor processor;
+        restore (processor, c.block);
+        EXPECT_EQ (processor.presetIndex, c.accepted ? 6 : -1) << c.what;
+        EXPECT_FLOAT_EQ (plainValue (processor, "op1_level"), c.accepted ? 0.25f : 0.8f) << c.what;
+    }
+}
+
 TEST_F (PluginState, rootNameIsComparedWithoutRegardToCase)
 {
     FmSynthAudioProcessor processor;
