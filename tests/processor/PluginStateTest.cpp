@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "tests/presets/UserDataFolderFixture.h"
 
@@ -258,13 +259,14 @@ TEST_F (PluginState, blocksThatAreNoStateOfThisPlugInChangeNothing)
 
 TEST_F (PluginState, stateNestedTooDeeplyForTheParserIsRefusedWithoutACrash)
 {
-    const auto nested = [] (const juce::String& open, const juce::String& close, int depth) {
-        juce::String text ("<FmSynth presetIndex=\"6\" editorScale=\"1\">");
+    const auto nested = [] (const std::string& open, const std::string& close, int depth) {
+        std::string text ("<FmSynth presetIndex=\"6\" editorScale=\"1\">");
         for (int i = 0; i < depth; ++i)
-            text << open;
+            text += open;
         for (int i = 0; i < depth; ++i)
-            text << close;
-        return blockFromXml (text + "<PARAM id=\"op1_level\" value=\"0.25\"/></FmSynth>");
+            text += close;
+        text += "<PARAM id=\"op1_level\" value=\"0.25\"/></FmSynth>";
+        return blockFromXml (juce::String::fromUTF8 (text.data(), (int) text.size()));
     };
 
     const struct { const char* what; juce::MemoryBlock block; bool accepted; } cases[] = {
