@@ -42,9 +42,9 @@ struct EffectSettings
     float choRate, choDepth, choMix;
 };
 
-float raw (juce::AudioProcessorValueTreeState& parameters, const char* id)
+float raw (const std::atomic<float>* value)
 {
-    return parameters.getRawParameterValue (id)->load();
+    return value->load();
 }
 
 float clampUnit (float value) { return juce::jlimit (0.0f, 1.0f, value); }
@@ -76,19 +76,17 @@ void readWheelMessages (const juce::MidiBuffer& midi, std::atomic<float>& pitchB
     }
 }
 
-BlockSettings readBlockSettings (juce::AudioProcessorValueTreeState& parameters)
+BlockSettings readBlockSettings (const BlockParameters& p)
 {
-    return { raw (parameters, "macro_brightness"), raw (parameters, "macro_movement"),
-             raw (parameters, "macro_body"),       raw (parameters, "macro_space"),
-             raw (parameters, "filter_type"),      raw (parameters, "filter_cutoff"),
-             raw (parameters, "filter_reso") };
+    return { raw (p.macroBrightness), raw (p.macroMovement), raw (p.macroBody), raw (p.macroSpace),
+             raw (p.filterType),      raw (p.filterCutoff),  raw (p.filterReso) };
 }
 
-EffectSettings readEffectSettings (juce::AudioProcessorValueTreeState& parameters)
+EffectSettings readEffectSettings (const BlockParameters& p)
 {
-    return { raw (parameters, "rev_mix"),  raw (parameters, "rev_size"),  raw (parameters, "rev_damp"),
-             raw (parameters, "dly_time"), raw (parameters, "dly_fdbk"),  raw (parameters, "dly_mix"),
-             raw (parameters, "cho_rate"), raw (parameters, "cho_depth"), raw (parameters, "cho_mix") };
+    return { raw (p.revMix),  raw (p.revSize),  raw (p.revDamp),
+             raw (p.dlyTime), raw (p.dlyFdbk),  raw (p.dlyMix),
+             raw (p.choRate), raw (p.choDepth), raw (p.choMix) };
 }
 
 // A rate that is not above 0 would make the smoother diverge; the smoothing
@@ -217,17 +215,17 @@ void FmSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     readWheelMessages (midiMessages, pitchBendValue, modWheelValue);
     synth.renderNextBlock (buffer, midiMessages, 0, numSamples);
 
-    const auto settings = readBlockSettings (parameters);
+    const auto settings = readBlockSettings (blockParameters);
     smoothModWheel (modWheelSmoothed, modWheelValue.load(), currentSampleRate, numSamples);
     updateFilters (filterLeft, filterRight, settings, modWheelSmoothed);
     runFilters (buffer, filterLeft, filterRight);
 
-    const auto effectSettings = readEffectSettings (parameters);
+    const auto effectSettings = readEffectSettings (blockParameters);
     setEffectTargets (effects, effectSettings, settings.movement, settings.space);
     retuneReverb (effects.reverb, effectSettings, settings.space);
     runEffects (buffer, effects);
 
-    applyMaster (buffer, raw (parameters, "master"));
+    applyMaster (buffer, raw (blockParameters.master));
 
     if (anySampleIsNonFinite (buffer))
     {

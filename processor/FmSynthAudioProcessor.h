@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "processor/BiquadFilter.h"
+#include "processor/BlockParameters.h"
 #include "processor/EffectsChain.h"
 #include "presets/UserPreset.h"
 
@@ -83,5 +84,7 @@ public:
     std::vector<juce::String> favorites;
 
 private:
+    const BlockParameters blockParameters { parameters };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FmSynthAudioProcessor)
 };
