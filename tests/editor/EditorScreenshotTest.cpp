@@ -19,7 +19,9 @@ TEST (EditorScreenshot, theEditorRendersAsAWindowAtEveryScale)
     const auto* folderSetting = std::getenv ("VELORIN_SCREENSHOT_DIR");
     const auto folder = folderSetting != nullptr ? juce::File (juce::String::fromUTF8 (folderSetting)) : juce::File();
     if (folder != juce::File())
+    {
         ASSERT_TRUE (folder.createDirectory());
+    }
 
     struct Shot
     {

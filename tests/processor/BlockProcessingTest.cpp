@@ -158,7 +158,7 @@ TEST (BlockProcessing, macrosAndModWheelMoveTheCutoffWithinItsClamps)
 
 TEST (BlockProcessing, resonanceReachesTheFilterClamped)
 {
-    for (const auto [rawValue, expected] : { std::pair { 0.1f, 0.5f }, { 25.0f, 10.0f }, { 3.0f, 3.0f } })
+    for (const auto& [rawValue, expected] : { std::pair { 0.1f, 0.5f }, { 25.0f, 10.0f }, { 3.0f, 3.0f } })
     {
         BlockFixture f;
         f.processor.prepareToPlay (44100.0, 32);
@@ -225,7 +225,7 @@ TEST (BlockProcessing, spaceAndMovementOffsetTheEffectTargets)
 
 TEST (BlockProcessing, delayTimeTargetIsInSamplesOfTheDelayLine)
 {
-    for (const auto [rate, expected] : { std::pair { 44100.0, 11025.0f }, { 48000.0, 12000.0f }, { 0.0, 11025.0f } })
+    for (const auto& [rate, expected] : { std::pair { 44100.0, 11025.0f }, { 48000.0, 12000.0f }, { 0.0, 11025.0f } })
     {
         BlockFixture f;
         f.processor.prepareToPlay (rate, 16);
@@ -368,7 +368,9 @@ TEST (BlockProcessing, oneNonFiniteSampleSilencesTheBlockAndClearsFiltersAndEffe
         const auto next = f.run (512);
         expectSameSamples (next, expected);
         if (c.master > 0.0f)
+        {
             EXPECT_FALSE (isSilent (next));
+        }
     }
 }
 
