@@ -176,8 +176,10 @@ void FmVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int start
     for (int done = 0; done < numSamples;)
     {
         const int rendered = engine.renderBlock (mono.data(), std::min (renderChunkLength, numSamples - done));
+        // Added sample by sample, as addSample would, also into a buffer the
+        // framework still counts as clear (where addFrom would copy instead).
         for (int ch = 0; ch < outputBuffer.getNumChannels(); ++ch)
-            outputBuffer.addFrom (ch, startSample + done, mono.data(), rendered);
+            juce::FloatVectorOperations::add (outputBuffer.getWritePointer (ch, startSample + done), mono.data(), rendered);
         done += rendered;
 
         if (! engine.active)
