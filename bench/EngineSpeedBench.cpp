@@ -16,7 +16,7 @@
 #include <vector>
 
 #if defined(__GNUC__) && defined(__x86_64__) && ! defined(__APPLE__)
- #define BENCH_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+ #define BENCH_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "sse4.1", "default")))
 #else
  #define BENCH_VECTOR_CLONES
 #endif

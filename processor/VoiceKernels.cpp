@@ -13,11 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
-// Each loop is compiled for the baseline and for wider vectors, and the
+// Each loop is compiled for the baseline, for SSE4.1 (whose rounding
+// instructions let floor vectorise) and for wider vectors, and the
 // processor picks one when the library loads. The arithmetic is the same on
 // every path: no contraction into fused multiply-adds, no reordering.
 #if defined(__GNUC__) && defined(__x86_64__) && ! defined(__APPLE__)
- #define VELORIN_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+ #define VELORIN_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "sse4.1", "default")))
 #else
  #define VELORIN_VECTOR_CLONES
 #endif
