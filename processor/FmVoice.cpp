@@ -162,14 +162,16 @@ void FmVoice::stopNote (float, bool allowTailOff)
 
 void FmVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {
-    updateParameters();
-    updateWheelTargets();
-
+    // A silent voice needs no fresh copy: startNote takes one, and the wheel
+    // targets, before anything is rendered again.
     if (! engine.active)
     {
         clearCurrentNote();
         return;
     }
+
+    updateParameters();
+    updateWheelTargets();
 
     engine.beginStretch();
     std::array<float, renderChunkLength> mono;
