@@ -17,7 +17,7 @@
 // instructions let floor vectorise) and for wider vectors, and the
 // processor picks one when the library loads. The arithmetic is the same on
 // every path: no contraction into fused multiply-adds, no reordering.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__APPLE__)
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__APPLE__) && ! defined(VELORIN_KERNELS_SINGLE_TARGET)
  #define VELORIN_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "sse4.1", "default")))
 #else
  #define VELORIN_VECTOR_CLONES
@@ -49,7 +49,7 @@ inline float squareShape (float f) { return elementary::hyperbolicTangent (squar
 inline float sawShape (float f) { return 2.0f * f - 1.0f; }
 }
 
-namespace voicekernels
+namespace VELORIN_KERNEL_NAMESPACE
 {
 VELORIN_VECTOR_CLONES
 void operatorOutput (int waveform, const float* pm, const double* phase, const float* envelope, float* out, int n)

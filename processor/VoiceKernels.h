@@ -3,7 +3,14 @@
 // Loops of the voice's render over a short run of samples, vectorised where
 // the processor allows it. Each computes, per sample, exactly the arithmetic
 // of the one-sample render, so the result does not depend on the path taken.
-namespace voicekernels
+//
+// The tests compile these loops again, once per instruction set, under
+// another namespace name, to compare the paths this processor would not take.
+#ifndef VELORIN_KERNEL_NAMESPACE
+ #define VELORIN_KERNEL_NAMESPACE voicekernels
+#endif
+
+namespace VELORIN_KERNEL_NAMESPACE
 {
 // out = the waveform at pm / 2 pi + phase (rounded to float), times
 // envelope; pm may be null when nothing modulates the operator.

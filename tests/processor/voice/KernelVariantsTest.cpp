@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "KernelSet.h"
+#include "processor/VoiceKernels.h"
+#include "processor/Waveform.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#if defined(VELORIN_KERNEL_VARIANTS)
+namespace
+{
+struct Variant
+{
+    const char* name;
+    bool runsHere;
+    KernelSet kernels;
+};
+
+// The loops this processor dispatches to, then every instruction set's own
+// copy that it can execute; the baseline always runs on x86-64.
+std::vector<Variant> variants()
+{
+    const KernelSet dispatched { &voicekernels::operatorOutput, &voicekernels::lfoOutput, &voicekernels::addModulation,
+                                 &voicekernels::addToOutput, &voicekernels::pitchAndTremolo,
+                                 &voicekernels::phaseIncrements, &voicekernels::finalMix };
+    return {
+        { "baseline", true, voicekernels_baseline::kernelSet() },
+        { "sse4.1", __builtin_cpu_supports ("sse4.1") != 0, voicekernels_sse41::kernelSet() },
+        { "avx2", __builtin_cpu_supports ("avx2") != 0, voicekernels_avx2::kernelSet() },
+        { "avx512f", __builtin_cpu_supports ("avx512f") != 0, voicekernels_avx512::kernelSet() },
+        { "dispatched", true, dispatched },
+    };
+}
+
+template <typename T>
+auto bitsOf (T x)
+{
+    if constexpr (sizeof (T) == 4)
+        return std::bit_cast<std::uint32_t> (x);
+    else
+        return std::bit_cast<std::uint64_t> (x);
+}
+
+// The run lengths the engine hands the loops: a full run, a block's odd
+// remainder, and a voice that ends a few samples into its run.
+constexpr std::array runLengths { 64, 61, 17, 3, 1 };
+constexpr int longestRun = 64;
+
+// Random values in [lo, hi), with the edges of the range and a few exact
+// values planted where a loop's arithmetic turns (wraps, clamps, zero).
+template <typename T>
+std::vector<T> values (std::mt19937& rng, double lo, double hi, std::initializer_list<T> planted = {})
+{
+    std::uniform_real_distribution<double> draw (lo, hi);
+    std::vector<T> v (longestRun);
+    for (auto& x : v)
+        x = static_cast<T> (draw (rng));
+    size_t at = 0;
+    for (const T x : planted)
+        v[(at++ * 7) % v.size()] = x;
+    return v;
+}
+
+struct Inputs
+{
+    std::vector<float> pm, envelope, lfoPhase, pitchEnv, bend, mod, lfo, ratioBase, sum, tremolo, modulator;
+    std::vector<double> phase;
+};
+
+Inputs drawInputs (std::mt19937& rng, bool wheelsAtRest)
+{
+    constexpr float belowOne = 1.0f - std::numeric_limits<float>::epsilon() / 2.0f;
+    Inputs in;
+    in.pm = values<float> (rng, -4.0 * twoPi, 4.0 * twoPi, { 0.0f, -twoPi, twoPi * 0.25f, -0.0f });
+    in.phase = values<double> (rng, 0.0, 1.0, { 0.0, 0.25, 0.5, 0.75, std::nextafter (1.0, 0.0), 1e-12 });
+    in.envelope = values<float> (rng, 0.0, 1.0, { 0.0f, 1.0f });
+    in.lfoPhase = values<float> (rng, 0.0, 1.0, { 0.0f, 0.25f, 0.5f, belowOne });
+    in.pitchEnv = values<float> (rng, 0.0, 1.0, { 0.0f, 1.0f });
+    in.bend = values<float> (rng, -24.0, 24.0, { 0.0f });
+    in.mod = wheelsAtRest ? std::vector<float> (longestRun, 0.0f) : values<float> (rng, 0.0, 1.0, { 1.0f });
+    in.lfo = values<float> (rng, -1.0, 1.0, { -1.0f, 1.0f, 0.0f });
+    in.ratioBase = values<float> (rng, 8.0, 13000.0);
+    in.sum = values<float> (rng, -4.0, 4.0);
+    in.tremolo = values<float> (rng, -1.0, 1.0);
+    in.modulator = values<float> (rng, -1.0, 1.0, { -1.0f, 1.0f });
+    return in;
+}
+
+// What every loop writes for one set of inputs, one vector per loop and case.
+struct Outputs
+{
+    std::vector<std::vector<float>> floats;
+    std::vector<std::vector<double>> doubles;
+};
+
+Outputs runAll (const KernelSet& k, const Inputs& in, int n)
+{
+    Outputs o;
+    const auto out = [&o, n]() -> float* { return o.floats.emplace_back (static_cast<size_t> (n)).data(); };
+    for (int waveform = 0; waveform <= 4; ++waveform) // 4 is out of range and must give the sine
+    {
+        k.operatorOutput (waveform, nullptr, in.phase.data(), in.envelope.data(), out(), n);
+        k.operatorOutput (waveform, in.pm.data(), in.phase.data(), in.envelope.data(), out(), n);
+        k.lfoOutput (waveform, in.lfoPhase.data(), out(), n);
+    }
+    for (const bool first : { true, false })
+    {
+        auto& pm = o.floats.emplace_back (in.pm.begin(), in.pm.begin() + n);
+        k.addModulation (in.modulator.data(), 0.73f, first, pm.data(), n);
+        auto& sum = o.floats.emplace_back (in.sum.begin(), in.sum.begin() + n);
+        k.addToOutput (in.modulator.data(), 0.41f, first, sum.data(), n);
+    }
+    for (const float pitchDepth : { 0.0f, 12.0f, -48.0f })
+    {
+        float* ratio = out();
+        k.pitchAndTremolo (in.pitchEnv.data(), in.bend.data(), in.mod.data(), in.lfo.data(), pitchDepth, 0.5f, 0.8f,
+                           261.62558f, ratio, out(), n);
+    }
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const float ratio : { 0.5f, 1.0f, 7.0f * 1.0293022f, 32.0f })
+            k.phaseIncrements (in.ratioBase.data(), ratio, rate, o.doubles.emplace_back (static_cast<size_t> (n)).data(), n);
+    k.finalMix (in.sum.data(), in.tremolo.data(), 0.7f * 0.63f, out(), n);
+    return o;
+}
+
+template <typename T>
+void expectSameBits (const std::vector<std::vector<T>>& expected, const std::vector<std::vector<T>>& actual,
+                     const std::string& where)
+{
+    ASSERT_EQ (expected.size(), actual.size()) << where;
+    for (size_t c = 0; c < expected.size(); ++c)
+        for (size_t i = 0; i < expected[c].size(); ++i)
+            if (bitsOf (expected[c][i]) != bitsOf (actual[c][i]))
+            {
+                ADD_FAILURE() << where << ": output " << c << " differs at sample " << i << ": " << expected[c][i]
+                              << " against " << actual[c][i];
+                return;
+            }
+}
+}
+
+TEST (KernelVariants, everyInstructionSetGivesTheBaselinesBits)
+{
+    const auto all = variants();
+    std::mt19937 rng (20261221);
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto in = drawInputs (rng, round % 4 == 0);
+        for (const int n : runLengths)
+        {
+            const auto expected = runAll (all.front().kernels, in, n);
+            for (size_t v = 1; v < all.size(); ++v)
+            {
+                if (! all[v].runsHere)
+                    continue;
+                const auto actual = runAll (all[v].kernels, in, n);
+                const auto where = std::string (all[v].name) + ", round " + std::to_string (round) + ", run of "
+                                   + std::to_string (n);
+                expectSameBits (expected.floats, actual.floats, where);
+                expectSameBits (expected.doubles, actual.doubles, where);
+            }
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST (KernelVariants, thisProcessorRunsEveryCompiledInstructionSet)
+{
+    // Otherwise the comparison above would skip a path without saying so.
+    for (const auto& v : variants())
+        if (! v.runsHere)
+            GTEST_SKIP() << v.name << " is not available on this processor";
+}
+#endif
