@@ -46,6 +46,10 @@ target_compile_definitions(VelorinSynth PUBLIC ${VELORIN_JUCE_DEFINITIONS})
 # code's back, whatever instruction set a function is compiled for.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(VelorinSynth PUBLIC -ffp-contract=off)
+    # The voice's loops take sqrt as one instruction, which vectorises; with
+    # errno to set, each would call the library. The root is the same.
+    set_source_files_properties("${PROJECT_SOURCE_DIR}/processor/VoiceKernels.cpp"
+        PROPERTIES COMPILE_OPTIONS "-fno-math-errno;-fvect-cost-model=unlimited")
 endif()
 
 set(VELORIN_JUCE_MODULES

@@ -185,39 +185,49 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
     return n;
 }
 
-// Steps the five envelopes and returns how many samples the voice sounds:
-// all of them, or up to and including the one on which it ends.
-int VoiceEngine::stepEnvelopes (Chunk& chunk, int numSamples)
+namespace
 {
-    const bool steady = holdsSteady (pitchEnvelope)
-                        && std::all_of (opEnvelopes.begin(), opEnvelopes.end(), holdsSteady)
-                        && ! (pitchEnvelope.isIdle() && std::all_of (opEnvelopes.begin(), opEnvelopes.end(), [] (const Envelope& e) { return e.isIdle(); }));
-    if (steady)
+// Steps one envelope over the run and returns the sample after which it is
+// idle for good (-1 when it already was), or numSamples while it still runs.
+// A holding envelope repeats its value; a moving one runs alone, so its
+// loop carries no other envelope's state.
+int stepEnvelope (Envelope& envelope, const std::array<VoiceEngine::SegmentShare, 5>& shares, float* out, int numSamples)
+{
+    if (envelope.isIdle())
     {
-        for (size_t e = 0; e < numEnvelopes; ++e)
-        {
-            const auto& envelope = e == pitchSlot ? pitchEnvelope : opEnvelopes[e];
-            std::fill_n (chunk.envelopes[e], numSamples, envelope.isIdle() ? 0.0f : envelope.sustain);
-        }
+        std::fill_n (out, numSamples, 0.0f);
+        return -1;
+    }
+    if (holdsSteady (envelope))
+    {
+        std::fill_n (out, numSamples, envelope.sustain);
         return numSamples;
     }
-
-    const auto& shares = stretch.shares;
     for (int n = 0; n < numSamples; ++n)
     {
-        chunk.envelopes[pitchSlot][n] = pitchEnvelope.advance (shares[pitchSlot][static_cast<size_t> (pitchEnvelope.state) % 5].share);
-        bool anyRunning = false;
-        for (size_t i = 0; i < numOperators; ++i)
+        out[n] = envelope.advance (shares[static_cast<size_t> (envelope.state) % shares.size()].share);
+        if (envelope.isIdle())
         {
-            auto& envelope = opEnvelopes[i];
-            chunk.envelopes[i][n] = envelope.advance (shares[i][static_cast<size_t> (envelope.state) % 5].share);
-            anyRunning = anyRunning || ! envelope.isIdle();
+            std::fill_n (out + n + 1, numSamples - n - 1, 0.0f);
+            return n;
         }
-        if (! anyRunning && pitchEnvelope.isIdle())
-        {
-            active = false;
-            return n + 1;
-        }
+    }
+    return numSamples;
+}
+}
+
+// Steps the five envelopes and returns how many samples the voice sounds:
+// all of them, or up to and including the one on which the last envelope
+// falls idle. An idle envelope stays idle, so each can run on its own.
+int VoiceEngine::stepEnvelopes (Chunk& chunk, int numSamples)
+{
+    int lastRunning = stepEnvelope (pitchEnvelope, stretch.shares[pitchSlot], chunk.envelopes[pitchSlot], numSamples);
+    for (size_t i = 0; i < numOperators; ++i)
+        lastRunning = std::max (lastRunning, stepEnvelope (opEnvelopes[i], stretch.shares[i], chunk.envelopes[i], numSamples));
+    if (lastRunning < numSamples)
+    {
+        active = false;
+        return std::max (lastRunning, 0) + 1;
     }
     return numSamples;
 }
