@@ -46,16 +46,6 @@ target_compile_definitions(VelorinSynth PUBLIC ${VELORIN_JUCE_DEFINITIONS})
 # code's back, whatever instruction set a function is compiled for.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(VelorinSynth PUBLIC -ffp-contract=off)
-    # The voice's loops take sqrt as one instruction, which vectorises; with
-    # errno to set, each would call the library. The root is the same. GCC's
-    # cost model would keep the arcsine's loop scalar for the widest vectors,
-    # where it runs about three times slower.
-    set(VELORIN_KERNEL_FLAGS -fno-math-errno)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        list(APPEND VELORIN_KERNEL_FLAGS -fvect-cost-model=unlimited)
-    endif()
-    set_source_files_properties("${PROJECT_SOURCE_DIR}/processor/VoiceKernels.cpp"
-        PROPERTIES COMPILE_OPTIONS "${VELORIN_KERNEL_FLAGS}")
 endif()
 
 set(VELORIN_JUCE_MODULES

@@ -11,9 +11,7 @@
 // whose error stays far below half a float ulp over the engine's inputs, and
 // rounds once: the result is within one ulp of the correctly rounded value.
 // They are branch-free sequences of +, -, *, /, sqrt, floor and selects, so a
-// loop over them vectorises, and every instruction set gives the same bits:
-// the square root is correctly rounded in hardware and in the library alike.
-// A loop over the arcsine vectorises only where sqrt need not set errno.
+// loop over them vectorises, and every instruction set gives the same bits.
 namespace elementary
 {
 namespace detail
@@ -62,6 +60,19 @@ inline double powerOfTwoSeries (double r)
     return 1.0 + r * (c0 + r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * c5)))));
 }
 
+// sqrt w for 0 <= w <= 0.5, to far better than float precision: three Newton
+// steps of the reciprocal square root from the exponent-halving estimate.
+// Plain arithmetic rather than the library's sqrt, whose error handling
+// would keep a loop over it from vectorising.
+inline double squareRoot (double w)
+{
+    constexpr std::uint64_t estimate = 0x5FE6EB50C7B537A9ull;
+    double r = std::bit_cast<double> (estimate - (std::bit_cast<std::uint64_t> (w) >> 1));
+    for (int i = 0; i < 3; ++i)
+        r = r * (1.5 - 0.5 * w * r * r);
+    return w * r;
+}
+
 inline float exactPowerOfTwo (int n)
 {
     return std::bit_cast<float> ((n + 127) << 23);
@@ -88,7 +99,7 @@ inline float arcsine (float x)
     const double xd = x;
     const double magnitude = std::abs (xd);
     const bool outer = magnitude > 0.5;
-    const double root = std::sqrt ((1.0 - magnitude) * 0.5);
+    const double root = detail::squareRoot ((1.0 - magnitude) * 0.5);
     const double z = outer ? root : magnitude;
     const double p = arcsineSeries (z);
     const double folded = halfPi - 2.0 * p;

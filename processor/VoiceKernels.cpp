@@ -1,8 +1,6 @@
 // Floating-point traps are observed nowhere in the engine; without them the
 // compiler may evaluate both sides of a select and floor with an instruction,
 // which is what lets these loops vectorise. The values are the same either way.
-// (The build also compiles this file without errno for sqrt, for the same
-// reason; the pragma does not reach that one.)
 #if defined(__GNUC__) && ! defined(__clang__)
  #pragma GCC optimize ("no-trapping-math")
 #endif
