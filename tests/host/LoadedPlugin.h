@@ -12,8 +12,9 @@ struct LoadedPlugin
     juce::String error;
 };
 
-// Scans the bundle at the build tree's path and creates a fresh instance,
-// prepared for the given rate and block size. Each call makes a new instance.
+// Scans the bundle at the build tree's path and creates a fresh instance for the
+// given rate and block size; a test that renders calls prepareToPlay itself, as
+// a host does. Each call makes a new instance.
 LoadedPlugin loadBuiltPlugin (double sampleRate = 48000.0, int blockSize = 512);
 
 // The path of the bundle that the build produced.
