@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -157,19 +158,24 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
     chunk.steadyPitchEnvelope = holdsSteady (pitchEnvelope);
     const int n = stepEnvelopes (chunk, numSamples);
     smoothWheels (chunk, n);
-    advanceLfo (chunk, n);
 
     // With the wheel resting at 0 the LFO's value is multiplied by 0 before it
-    // reaches the sound, so it is left out; then, with the bend and the pitch
-    // envelope holding too, the pitch ratio is the same on every sample.
+    // reaches the sound, so it is left out and only its phase moves on; then,
+    // with the bend and the pitch envelope holding too, the pitch ratio is the
+    // same on every sample.
     const bool lfoSilent = chunk.steadyMod && chunk.mod[0] == 0.0f;
     const bool uniformPitch = lfoSilent && chunk.steadyBend && chunk.steadyPitchEnvelope;
 
     const auto& p = params;
     if (lfoSilent)
+    {
         std::fill_n (chunk.lfo, n, 0.0f);
+    }
     else
+    {
+        advanceLfo (chunk, n);
         voicekernels::lfoOutput (p.lfoWaveform, chunk.lfoPhase, chunk.lfo, n);
+    }
 
     voicekernels::pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
                                    std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
@@ -179,7 +185,7 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
         std::fill_n (chunk.ratioBase + 1, n - 1, chunk.ratioBase[0]);
         std::fill_n (chunk.tremolo + 1, n - 1, chunk.tremolo[0]);
     }
-    advancePhases (chunk, n, uniformPitch);
+    advancePhases (chunk, n, uniformPitch, lfoSilent);
     renderOperators (chunk, n);
     voicekernels::finalMix (chunk.sum, chunk.tremolo, velocity * outputScale, out, n);
     return n;
@@ -267,9 +273,10 @@ void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
 }
 
 // Each operator's phase runs on in double precision; the four sums are
-// carried in one loop so that their additions overlap. The running phases are
-// written over the increments they were made from.
-void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch)
+// carried in one loop so that their additions overlap, and a silent LFO's
+// phase moves on in the same loop rather than in a chain of its own. The
+// running phases are written over the increments they were made from.
+void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch, bool carryLfo)
 {
     std::array<double, numOperators> uniformIncrements {};
     for (size_t i = 0; i < numOperators; ++i)
@@ -280,12 +287,14 @@ void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch
     }
 
     auto p0 = opPhases[0], p1 = opPhases[1], p2 = opPhases[2], p3 = opPhases[3];
+    auto lfo = lfoPhase;
+    const double lfoIncrement = stretch.lfoIncrement;
     const auto wrap = [] (double& phase)
     {
         if (phase >= 1.0)
             phase -= std::floor (phase);
     };
-    const auto run = [&] (auto increment)
+    const auto run = [&] (auto increment, auto withLfo)
     {
         for (int n = 0; n < numSamples; ++n)
         {
@@ -297,17 +306,31 @@ void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch
             wrap (p1);
             wrap (p2);
             wrap (p3);
+            if constexpr (decltype (withLfo)::value)
+            {
+                lfo = lfo + lfoIncrement;
+                if (lfo >= 1.0)
+                    lfo -= 1.0;
+            }
             chunk.phases[0][n] = p0;
             chunk.phases[1][n] = p1;
             chunk.phases[2][n] = p2;
             chunk.phases[3][n] = p3;
         }
     };
-    if (uniformPitch)
-        run ([&uniformIncrements] (size_t i, int) { return uniformIncrements[i]; });
+    const auto withIncrements = [&] (auto withLfo)
+    {
+        if (uniformPitch)
+            run ([&uniformIncrements] (size_t i, int) { return uniformIncrements[i]; }, withLfo);
+        else
+            run ([&chunk] (size_t i, int n) { return chunk.phases[i][n]; }, withLfo);
+    };
+    if (carryLfo)
+        withIncrements (std::true_type {});
     else
-        run ([&chunk] (size_t i, int n) { return chunk.phases[i][n]; });
+        withIncrements (std::false_type {});
     opPhases = { p0, p1, p2, p3 };
+    lfoPhase = lfo;
 }
 
 void VoiceEngine::renderOperators (Chunk& chunk, int numSamples)

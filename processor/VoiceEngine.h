@@ -59,6 +59,6 @@ private:
     int stepEnvelopes (Chunk& chunk, int numSamples);
     void smoothWheels (Chunk& chunk, int numSamples);
     void advanceLfo (Chunk& chunk, int numSamples);
-    void advancePhases (Chunk& chunk, int numSamples, bool uniformPitch);
+    void advancePhases (Chunk& chunk, int numSamples, bool uniformPitch, bool carryLfo);
     void renderOperators (Chunk& chunk, int numSamples);
 };
