@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -21,6 +23,14 @@ float load (const std::atomic<float>* value)
 int loadChoice (const std::atomic<float>* value)
 {
     return static_cast<int> (load (value));
+}
+
+// Compares the values as stored, so that a change of sign of a zero counts.
+template <typename T>
+bool sameBits (const T& a, const T& b)
+{
+    static_assert (std::is_trivially_copyable_v<T>);
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
 }
 
 float smoothingCoefficient (double sampleRate, float seconds)
@@ -97,6 +107,14 @@ void FmVoice::updateParameters()
 
     const VoiceMacros macros { load (macroBrightnessValue), load (macroMovementValue),
                                load (macroBodyValue), load (macroSpaceValue) };
+
+    // Settings seldom move between blocks; while every value loaded is what
+    // the last call loaded, bit for bit, the copy made from them still holds.
+    if (loadedParams && sameBits (p, *loadedParams) && sameBits (macros, loadedMacros))
+        return;
+    loadedParams = p;
+    loadedMacros = macros;
+
     p.applyMacros (macros);
 
     engine.params = p;

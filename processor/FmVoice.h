@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 // One voice of the synthesiser: four operators wired by an algorithm, with a
 // pitch envelope, an LFO that acts through the modulation wheel, and the
@@ -66,4 +67,6 @@ private:
     RawValue macroSpaceValue = nullptr;
     RawValue bendRangeValue = nullptr;
     VoiceEngine engine;
+    std::optional<VoiceParams> loadedParams;
+    VoiceMacros loadedMacros;
 };

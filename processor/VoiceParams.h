@@ -44,3 +44,8 @@ struct VoiceParams
 
     void applyMacros (const VoiceMacros& m);
 };
+
+// Copies are compared byte for byte, so no field may leave padding between fields.
+static_assert (sizeof (OperatorParams) == 8 * sizeof (float));
+static_assert (sizeof (VoiceParams) == numOperators * sizeof (OperatorParams) + 10 * sizeof (float));
+static_assert (sizeof (VoiceMacros) == 4 * sizeof (float));
