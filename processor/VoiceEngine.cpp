@@ -33,10 +33,13 @@ bool holdsSteady (const Envelope& e)
 }
 
 // The scratch of one chunk, on the stack; the render writes every entry
-// before it reads it.
+// before it reads it. An operator envelope that holds one level over the
+// chunk leaves its row unwritten and gives the level instead.
 struct VoiceEngine::Chunk
 {
     float envelopes[numEnvelopes][chunkLength];
+    std::array<bool, numOperators> holding;
+    std::array<float, numOperators> heldLevels;
     float bend[chunkLength];
     float mod[chunkLength];
     float lfoPhase[chunkLength];
@@ -195,19 +198,21 @@ namespace
 {
 // Steps one envelope over the run and returns the sample after which it is
 // idle for good (-1 when it already was), or numSamples while it still runs.
-// A holding envelope repeats its value; a moving one runs alone, so its
-// loop carries no other envelope's state.
-int stepEnvelope (Envelope& envelope, const std::array<VoiceEngine::SegmentShare, 5>& shares, float* out, int numSamples)
+// A holding envelope repeats its value, written out unless held is given, in
+// which case held takes the value and out is left alone. A moving one runs
+// alone, so its loop carries no other envelope's state.
+int stepEnvelope (Envelope& envelope, const std::array<VoiceEngine::SegmentShare, 5>& shares, float* out, int numSamples,
+                  float* held = nullptr)
 {
-    if (envelope.isIdle())
-    {
-        std::fill_n (out, numSamples, 0.0f);
-        return -1;
-    }
+    const bool idle = envelope.isIdle();
     if (holdsSteady (envelope))
     {
-        std::fill_n (out, numSamples, envelope.sustain);
-        return numSamples;
+        const float level = idle ? 0.0f : envelope.sustain;
+        if (held != nullptr)
+            *held = level;
+        else
+            std::fill_n (out, numSamples, level);
+        return idle ? -1 : numSamples;
     }
     for (int n = 0; n < numSamples; ++n)
     {
@@ -229,7 +234,11 @@ int VoiceEngine::stepEnvelopes (Chunk& chunk, int numSamples)
 {
     int lastRunning = stepEnvelope (pitchEnvelope, stretch.shares[pitchSlot], chunk.envelopes[pitchSlot], numSamples);
     for (size_t i = 0; i < numOperators; ++i)
-        lastRunning = std::max (lastRunning, stepEnvelope (opEnvelopes[i], stretch.shares[i], chunk.envelopes[i], numSamples));
+    {
+        chunk.holding[i] = holdsSteady (opEnvelopes[i]);
+        lastRunning = std::max (lastRunning, stepEnvelope (opEnvelopes[i], stretch.shares[i], chunk.envelopes[i], numSamples,
+                                                           chunk.holding[i] ? &chunk.heldLevels[i] : nullptr));
+    }
     if (lastRunning < numSamples)
     {
         active = false;
@@ -348,8 +357,12 @@ void VoiceEngine::renderOperators (Chunk& chunk, int numSamples)
             modulated = true;
         }
         const auto& o = params.op[static_cast<size_t> (i)];
-        voicekernels::operatorOutput (o.waveform, modulated ? chunk.pm : nullptr, chunk.phases[i], chunk.envelopes[i],
-                                      chunk.outputs[i], numSamples);
+        const auto* pm = modulated ? chunk.pm : nullptr;
+        const auto slot = static_cast<size_t> (i);
+        if (chunk.holding[slot])
+            voicekernels::operatorOutputAtLevel (o.waveform, pm, chunk.phases[i], chunk.heldLevels[slot], chunk.outputs[i], numSamples);
+        else
+            voicekernels::operatorOutput (o.waveform, pm, chunk.phases[i], chunk.envelopes[i], chunk.outputs[i], numSamples);
     }
 
     bool first = true;

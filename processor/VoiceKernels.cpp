@@ -32,27 +32,25 @@ constexpr float tremoloScale = 0.5f;
 
 inline float fraction (float x) { return x - std::floor (x); }
 
-template <typename Shape>
-inline void shapeLoop (const float* pm, const double* phase, const float* envelope, float* out, int n, Shape shape)
+// envelope (i) gives the envelope's value on sample i.
+template <typename Shape, typename Envelope>
+inline void shapeLoop (const float* pm, const double* phase, Envelope envelope, float* out, int n, Shape shape)
 {
     if (pm == nullptr)
         for (int i = 0; i < n; ++i)
-            out[i] = shape (fraction (static_cast<float> (phase[i]))) * envelope[i];
+            out[i] = shape (fraction (static_cast<float> (phase[i]))) * envelope (i);
     else
         for (int i = 0; i < n; ++i)
-            out[i] = shape (fraction (pm[i] / twoPi + static_cast<float> (phase[i]))) * envelope[i];
+            out[i] = shape (fraction (pm[i] / twoPi + static_cast<float> (phase[i]))) * envelope (i);
 }
 
 inline float sineShape (float f) { return elementary::sine (twoPi * f); }
 inline float triangleShape (float f) { return elementary::arcsine (std::clamp (elementary::sine (twoPi * f), -1.0f, 1.0f)) * twoOverPi; }
 inline float squareShape (float f) { return elementary::hyperbolicTangent (squareDrive * elementary::sine (twoPi * f)); }
 inline float sawShape (float f) { return 2.0f * f - 1.0f; }
-}
 
-namespace VELORIN_KERNEL_NAMESPACE
-{
-VELORIN_VECTOR_CLONES
-void operatorOutput (int waveform, const float* pm, const double* phase, const float* envelope, float* out, int n)
+template <typename Envelope>
+inline void waveformLoop (int waveform, const float* pm, const double* phase, Envelope envelope, float* out, int n)
 {
     switch (waveform)
     {
@@ -61,6 +59,21 @@ void operatorOutput (int waveform, const float* pm, const double* phase, const f
         case static_cast<int> (Waveform::saw):      shapeLoop (pm, phase, envelope, out, n, sawShape); break;
         default:                                    shapeLoop (pm, phase, envelope, out, n, sineShape); break;
     }
+}
+}
+
+namespace VELORIN_KERNEL_NAMESPACE
+{
+VELORIN_VECTOR_CLONES
+void operatorOutput (int waveform, const float* pm, const double* phase, const float* envelope, float* out, int n)
+{
+    waveformLoop (waveform, pm, phase, [envelope] (int i) { return envelope[i]; }, out, n);
+}
+
+VELORIN_VECTOR_CLONES
+void operatorOutputAtLevel (int waveform, const float* pm, const double* phase, float envelope, float* out, int n)
+{
+    waveformLoop (waveform, pm, phase, [envelope] (int) { return envelope; }, out, n);
 }
 
 VELORIN_VECTOR_CLONES

@@ -16,6 +16,9 @@ namespace VELORIN_KERNEL_NAMESPACE
 // envelope; pm may be null when nothing modulates the operator.
 void operatorOutput (int waveform, const float* pm, const double* phase, const float* envelope, float* out, int n);
 
+// The same with an envelope that holds one level over the run.
+void operatorOutputAtLevel (int waveform, const float* pm, const double* phase, float envelope, float* out, int n);
+
 // out = the LFO's waveform at phase.
 void lfoOutput (int waveform, const float* phase, float* out, int n);
 

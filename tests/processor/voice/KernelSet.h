@@ -6,6 +6,7 @@
 struct KernelSet
 {
     void (*operatorOutput) (int, const float*, const double*, const float*, float*, int);
+    void (*operatorOutputAtLevel) (int, const float*, const double*, float, float*, int);
     void (*lfoOutput) (int, const float*, float*, int);
     void (*addModulation) (const float*, float, bool, float*, int);
     void (*addToOutput) (const float*, float, bool, float*, int);

@@ -27,7 +27,7 @@ struct Variant
 // copy that it can execute; the baseline always runs on x86-64.
 std::vector<Variant> variants()
 {
-    const KernelSet dispatched { &voicekernels::operatorOutput, &voicekernels::lfoOutput, &voicekernels::addModulation,
+    const KernelSet dispatched { &voicekernels::operatorOutput, &voicekernels::operatorOutputAtLevel, &voicekernels::lfoOutput, &voicekernels::addModulation,
                                  &voicekernels::addToOutput, &voicekernels::pitchAndTremolo,
                                  &voicekernels::phaseIncrements, &voicekernels::finalMix };
     return {
@@ -108,6 +108,8 @@ Outputs runAll (const KernelSet& k, const Inputs& in, int n)
     {
         k.operatorOutput (waveform, nullptr, in.phase.data(), in.envelope.data(), out(), n);
         k.operatorOutput (waveform, in.pm.data(), in.phase.data(), in.envelope.data(), out(), n);
+        k.operatorOutputAtLevel (waveform, nullptr, in.phase.data(), 0.61f, out(), n);
+        k.operatorOutputAtLevel (waveform, in.pm.data(), in.phase.data(), 0.61f, out(), n);
         k.lfoOutput (waveform, in.lfoPhase.data(), out(), n);
     }
     for (const bool first : { true, false })
