@@ -169,10 +169,16 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
     const bool lfoSilent = chunk.steadyMod && chunk.mod[0] == 0.0f;
     const bool uniformPitch = lfoSilent && chunk.steadyBend && chunk.steadyPitchEnvelope;
 
+    // Values that hold over the chunk are written once, and spread over it
+    // only where a loop reads them sample by sample.
+    const int pitchSamples = uniformPitch ? 1 : n;
+    if (! uniformPitch)
+        spreadHeldValues (chunk, n);
+
     const auto& p = params;
     if (lfoSilent)
     {
-        std::fill_n (chunk.lfo, n, 0.0f);
+        std::fill_n (chunk.lfo, pitchSamples, 0.0f);
     }
     else
     {
@@ -182,7 +188,7 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
 
     voicekernels::pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
                                    std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
-                                   chunk.ratioBase, chunk.tremolo, uniformPitch ? 1 : n);
+                                   chunk.ratioBase, chunk.tremolo, pitchSamples);
     if (uniformPitch)
     {
         std::fill_n (chunk.ratioBase + 1, n - 1, chunk.ratioBase[0]);
@@ -232,7 +238,9 @@ int stepEnvelope (Envelope& envelope, const std::array<VoiceEngine::SegmentShare
 // falls idle. An idle envelope stays idle, so each can run on its own.
 int VoiceEngine::stepEnvelopes (Chunk& chunk, int numSamples)
 {
-    int lastRunning = stepEnvelope (pitchEnvelope, stretch.shares[pitchSlot], chunk.envelopes[pitchSlot], numSamples);
+    auto* pitchRow = chunk.envelopes[pitchSlot];
+    int lastRunning = stepEnvelope (pitchEnvelope, stretch.shares[pitchSlot], pitchRow, numSamples,
+                                    chunk.steadyPitchEnvelope ? pitchRow : nullptr);
     for (size_t i = 0; i < numOperators; ++i)
     {
         chunk.holding[i] = holdsSteady (opEnvelopes[i]);
@@ -248,14 +256,15 @@ int VoiceEngine::stepEnvelopes (Chunk& chunk, int numSamples)
 }
 
 // A smoothed value whose next step would not move it stays where it is for
-// the rest of the stretch, since its target is fixed within the stretch.
+// the rest of the stretch, since its target is fixed within the stretch; its
+// first sample alone is written then.
 void VoiceEngine::smoothWheels (Chunk& chunk, int numSamples)
 {
     const auto smooth = [numSamples] (float& value, float target, float coef, float* out)
     {
         if (value + (target - value) * coef == value)
         {
-            std::fill_n (out, numSamples, value);
+            out[0] = value;
             return true;
         }
         for (int n = 0; n < numSamples; ++n)
@@ -267,6 +276,18 @@ void VoiceEngine::smoothWheels (Chunk& chunk, int numSamples)
     };
     chunk.steadyBend = smooth (bend, bendTarget, bendCoef, chunk.bend);
     chunk.steadyMod = smooth (mod, modTarget, modCoef, chunk.mod);
+}
+
+void VoiceEngine::spreadHeldValues (Chunk& chunk, int numSamples)
+{
+    const auto spread = [numSamples] (bool held, float* row)
+    {
+        if (held)
+            std::fill_n (row + 1, numSamples - 1, row[0]);
+    };
+    spread (chunk.steadyPitchEnvelope, chunk.envelopes[pitchSlot]);
+    spread (chunk.steadyBend, chunk.bend);
+    spread (chunk.steadyMod, chunk.mod);
 }
 
 void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)

@@ -58,6 +58,7 @@ private:
     int renderChunk (Chunk& chunk, float* out, int numSamples);
     int stepEnvelopes (Chunk& chunk, int numSamples);
     void smoothWheels (Chunk& chunk, int numSamples);
+    void spreadHeldValues (Chunk& chunk, int numSamples);
     void advanceLfo (Chunk& chunk, int numSamples);
     void advancePhases (Chunk& chunk, int numSamples, bool uniformPitch, bool carryLfo);
     void renderOperators (Chunk& chunk, int numSamples);
