@@ -114,6 +114,7 @@ void FmVoice::updateParameters()
         return;
     loadedParams = p;
     loadedMacros = macros;
+    stretchStale = true;
 
     p.applyMacros (macros);
 
@@ -166,6 +167,7 @@ void FmVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSo
     engine.bend = engine.bendTarget;
     engine.mod = engine.modTarget;
     engine.active = true;
+    stretchStale = true;
 }
 
 void FmVoice::stopNote (float, bool allowTailOff)
@@ -191,7 +193,11 @@ void FmVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int start
     updateParameters();
     updateWheelTargets();
 
-    engine.beginStretch();
+    // What the stretch derives from the settings and the sample rate holds
+    // until one of them changes.
+    if (stretchStale)
+        engine.beginStretch();
+    stretchStale = false;
     std::array<float, renderChunkLength> mono;
     for (int done = 0; done < numSamples;)
     {

@@ -69,4 +69,5 @@ private:
     VoiceEngine engine;
     std::optional<VoiceParams> loadedParams;
     VoiceMacros loadedMacros;
+    bool stretchStale = true;
 };
