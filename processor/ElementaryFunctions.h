@@ -8,10 +8,11 @@
 // and every check of the sound goes through these, so they decide the bits.
 //
 // Each one widens its float argument to double, evaluates a short polynomial
-// whose error stays far below half a float ulp over the engine's inputs, and
-// rounds once: the result is within one ulp of the correctly rounded value.
-// They are branch-free sequences of +, -, *, /, sqrt, floor and selects, so a
-// loop over them vectorises, and every instruction set gives the same bits.
+// (or a ratio of two) whose error stays well below half a float ulp over the
+// engine's inputs, and rounds once: the result is within one ulp of the
+// correctly rounded value. They are branch-free sequences of +, -, *, /,
+// floor, selects and exact bit tricks, so a loop over them vectorises, and
+// every instruction set gives the same bits.
 namespace elementary
 {
 namespace detail
@@ -41,15 +42,6 @@ inline double arcsineSeries (double z)
                      c3 = 0.045520635631714569799, c4 = 0.02399399965364758959, c5 = 0.042417373759799842833;
     const double t = z * z;
     return z * (c0 + t * (c1 + t * (c2 + t * (c3 + t * (c4 + t * c5)))));
-}
-
-// tanh a for |a| <= 0.3125, as a times a polynomial in a^2.
-inline double hyperbolicTangentSeries (double a)
-{
-    constexpr double c0 = 0.99999999986053191649, c1 = -0.33333326186915039452, c2 = 0.13332745465463846395,
-                     c3 = -0.053798148393753395199, c4 = 0.019837708690123584055;
-    const double t = a * a;
-    return a * (c0 + t * (c1 + t * (c2 + t * (c3 + t * c4))));
 }
 
 // 2^r for |r| <= 0.5, as 1 + r times a polynomial in r, so that 2^0 is 1.
@@ -108,18 +100,18 @@ inline float arcsine (float x)
     return static_cast<float> (xd < 0.0 ? negated : v);
 }
 
-// tanh x for -2.5 <= x <= 2.5 (a square wave's drive); three doublings of the
-// series at x / 8, kept as a fraction so that only one division remains.
+// tanh x for -2.5 <= x <= 2.5 (a square wave's drive) as x P(x^2) / Q(x^2),
+// a near-minimax rational fit over the whole range: one division and no
+// argument reduction. Both are scaled so that Q's leading coefficient is one,
+// which saves a multiplication. Past 2.5 the error grows fast (20 ulps at 3).
 inline float hyperbolicTangent (float x)
 {
-    double numerator = detail::hyperbolicTangentSeries (static_cast<double> (x) * 0.125);
-    double denominator = 1.0;
-    for (int i = 0; i < 3; ++i)
-    {
-        const double n = 2.0 * numerator * denominator;
-        denominator = denominator * denominator + numerator * numerator;
-        numerator = n;
-    }
+    constexpr double p0 = 11667.896288039501, p1 = 1400.1408678529604, p2 = 22.267204471686526;
+    constexpr double q0 = 11667.896327175826, q1 = 5289.438856680233, q2 = 229.69641478424614;
+    const double xd = x;
+    const double t = xd * xd;
+    const double numerator = xd * (p0 + t * (p1 + t * p2));
+    const double denominator = q0 + t * (q1 + t * (q2 + t));
     return static_cast<float> (numerator / denominator);
 }
 
