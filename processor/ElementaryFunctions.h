@@ -17,10 +17,10 @@ namespace elementary
 {
 namespace detail
 {
-inline constexpr double piHigh = 3.1415926534682512;          // 33 bits: k * piHigh is exact
-inline constexpr double piLow = 1.2154201013012384e-10;       // the rest of pi
-inline constexpr double oneOverPi = 0.3183098861837907;
+inline constexpr double pi = 3.141592653589793;
 inline constexpr double halfPi = 1.5707963267948966;
+inline constexpr float quarterTurn = 1.5707964f;       // pi / 2, rounded up
+inline constexpr float threeQuarterTurns = 4.712389f;  // 3 pi / 2, rounded up
 
 // The series below are near-minimax polynomial fits (Chebyshev economised);
 // each one's relative error is under 1e-8 over its interval, well inside half
@@ -71,17 +71,20 @@ inline float exactPowerOfTwo (int n)
 }
 }
 
-// sin x for 0 <= x <= 2 pi (a waveform's phase in radians): x less the
-// nearest multiple k of pi, which flips the sign when k is odd.
+// sin x for 0 <= x <= 2 pi (a waveform's phase in radians), folded onto
+// |r| <= pi / 2 by comparisons: r is x, pi - x or x - 2 pi. Each difference
+// is exact (its operands lie within a factor of two of each other), and no
+// float lies nearer than 8e-8 to pi or 2 pi, so the 1e-16 by which the
+// double pi misses leaves r accurate far beyond what the series needs.
 inline float sine (float x)
 {
     using namespace detail;
     const double xd = x;
-    const double k = std::floor (xd * oneOverPi + 0.5);
-    const double r = (xd - k * piHigh) - k * piLow;
-    const double v = sineSeries (r);
-    const double negated = -v;
-    return static_cast<float> (k == 1.0 ? negated : v);
+    const bool pastQuarter = x > quarterTurn;
+    const bool pastThreeQuarters = x > threeQuarterTurns;
+    const double aroundZeroOrFull = pastThreeQuarters ? xd - 2.0 * pi : xd;
+    const double r = pastQuarter && ! pastThreeQuarters ? pi - xd : aroundZeroOrFull;
+    return static_cast<float> (sineSeries (r));
 }
 
 // asin x for -1 <= x <= 1.
