@@ -35,12 +35,12 @@ inline double sineSeries (double r)
     return r * (c0 + t * (c1 + t * (c2 + t * (c3 + t * c4))));
 }
 
-// asin z for 0 <= z <= 0.5, as z times a polynomial in z^2.
-inline double arcsineSeries (double z)
+// asin z for 0 <= z <= 0.5, as z times a polynomial in t = z^2; the caller
+// passes t, which the fold below knows exactly where z * z would round.
+inline double arcsineSeries (double z, double t)
 {
     constexpr double c0 = 0.99999999598373804059, c1 = 0.16666782005775338157, c2 = 0.074946966874239719953,
                      c3 = 0.045520635631714569799, c4 = 0.02399399965364758959, c5 = 0.042417373759799842833;
-    const double t = z * z;
     return z * (c0 + t * (c1 + t * (c2 + t * (c3 + t * (c4 + t * c5)))));
 }
 
@@ -52,17 +52,22 @@ inline double powerOfTwoSeries (double r)
     return 1.0 + r * (c0 + r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * c5)))));
 }
 
-// sqrt w for 0 <= w <= 0.5, to far better than float precision: three Newton
-// steps of the reciprocal square root from the exponent-halving estimate.
+// sqrt w for 0 <= w <= 0.5, to far better than float precision. The
+// reciprocal root comes to within 5e-6 in float, where a vector holds twice
+// as many lanes: the exponent-halving estimate and two Newton steps. Then one
+// correction in double: the square of the float root y is exact there, so
+// the residual w - y^2 is too, and the result's error is of order 1e-11.
 // Plain arithmetic rather than the library's sqrt, whose error handling
 // would keep a loop over it from vectorising.
-inline double squareRoot (double w)
+inline double squareRoot (float w)
 {
-    constexpr std::uint64_t estimate = 0x5FE6EB50C7B537A9ull;
-    double r = std::bit_cast<double> (estimate - (std::bit_cast<std::uint64_t> (w) >> 1));
-    for (int i = 0; i < 3; ++i)
-        r = r * (1.5 - 0.5 * w * r * r);
-    return w * r;
+    constexpr std::uint32_t estimate = 0x5F375A86u;
+    const float halfW = 0.5f * w;
+    float r = std::bit_cast<float> (estimate - (std::bit_cast<std::uint32_t> (w) >> 1));
+    for (int i = 0; i < 2; ++i)
+        r = r * (1.5f - halfW * r * r);
+    const double y = static_cast<double> (w * r);
+    return y + (static_cast<double> (w) - y * y) * static_cast<double> (0.5f * r);
 }
 
 inline float exactPowerOfTwo (int n)
@@ -87,20 +92,23 @@ inline float sine (float x)
     return static_cast<float> (sineSeries (r));
 }
 
-// asin x for -1 <= x <= 1.
+// asin x for -1 <= x <= 1. Past one half it folds: asin m is
+// pi / 2 - 2 asin sqrt w with w = (1 - m) / 2, which is exact in float; the
+// series takes -2 sqrt w as its z, which scales its value exactly. All the
+// choices are made before the series: a second choice on the same condition
+// after it would let the compiler evaluate the series once for each side.
 inline float arcsine (float x)
 {
     using namespace detail;
-    const double xd = x;
-    const double magnitude = std::abs (xd);
-    const bool outer = magnitude > 0.5;
-    const double root = detail::squareRoot ((1.0 - magnitude) * 0.5);
-    const double z = outer ? root : magnitude;
-    const double p = arcsineSeries (z);
-    const double folded = halfPi - 2.0 * p;
-    const double v = outer ? folded : p;
-    const double negated = -v;
-    return static_cast<float> (xd < 0.0 ? negated : v);
+    const float magnitude = std::abs (x);
+    const bool outer = magnitude > 0.5f;
+    const float w = (1.0f - magnitude) * 0.5f;
+    const double m = magnitude;
+    const double z = outer ? -2.0 * squareRoot (w) : m;
+    const double t = outer ? static_cast<double> (w) : m * m;
+    const double offset = outer ? halfPi : 0.0;
+    const float v = static_cast<float> (offset + arcsineSeries (z, t));
+    return x < 0.0f ? -v : v;
 }
 
 // tanh x for -2.5 <= x <= 2.5 (a square wave's drive) as x P(x^2) / Q(x^2),
