@@ -70,6 +70,15 @@ inline double squareRoot (float w)
     return y + (static_cast<double> (w) - y * y) * static_cast<double> (0.5f * r);
 }
 
+// a where c holds, else b, by bit masks: a plain select lets the compiler
+// thread comparisons made before it (a caller's clamp, say) through to the
+// code after it and so evaluate that code once for each path.
+inline double choose (bool c, double a, double b)
+{
+    const std::uint64_t mask = std::uint64_t { 0 } - static_cast<std::uint64_t> (c);
+    return std::bit_cast<double> ((std::bit_cast<std::uint64_t> (a) & mask) | (std::bit_cast<std::uint64_t> (b) & ~mask));
+}
+
 inline float exactPowerOfTwo (int n)
 {
     return std::bit_cast<float> ((n + 127) << 23);
@@ -95,8 +104,8 @@ inline float sine (float x)
 // asin x for -1 <= x <= 1. Past one half it folds: asin m is
 // pi / 2 - 2 asin sqrt w with w = (1 - m) / 2, which is exact in float; the
 // series takes -2 sqrt w as its z, which scales its value exactly. All the
-// choices are made before the series: a second choice on the same condition
-// after it would let the compiler evaluate the series once for each side.
+// choices are made before the series, and by masks, so that it is evaluated
+// once per sample wherever this is inlined.
 inline float arcsine (float x)
 {
     using namespace detail;
@@ -104,9 +113,9 @@ inline float arcsine (float x)
     const bool outer = magnitude > 0.5f;
     const float w = (1.0f - magnitude) * 0.5f;
     const double m = magnitude;
-    const double z = outer ? -2.0 * squareRoot (w) : m;
-    const double t = outer ? static_cast<double> (w) : m * m;
-    const double offset = outer ? halfPi : 0.0;
+    const double z = choose (outer, -2.0 * squareRoot (w), m);
+    const double t = choose (outer, static_cast<double> (w), m * m);
+    const double offset = choose (outer, halfPi, 0.0);
     const float v = static_cast<float> (offset + arcsineSeries (z, t));
     return x < 0.0f ? -v : v;
 }
