@@ -25,6 +25,9 @@ inline constexpr float threeQuarterTurns = 4.712389f;  // 3 pi / 2, rounded up
 // The series below are near-minimax polynomial fits (Chebyshev economised);
 // each one's relative error is under 1e-8 over its interval, well inside half
 // a float ulp, which leaves room for the rounding of the double arithmetic.
+// The sine's and the arcsine's go in pairs of terms (Estrin's scheme) rather
+// than one term at a time: the triangle wave chains the two, and the shorter
+// chain of dependent operations lets more samples be in flight at once.
 
 // sin r for |r| <= pi / 2, as r times a polynomial in r^2.
 inline double sineSeries (double r)
@@ -32,7 +35,8 @@ inline double sineSeries (double r)
     constexpr double c0 = 0.99999999569880901928, c1 = -0.16666657947846011436, c2 = 0.0083330501706717732483,
                      c3 = -0.000198090174086780038, c4 = 2.6051076353347881272e-6;
     const double t = r * r;
-    return r * (c0 + t * (c1 + t * (c2 + t * (c3 + t * c4))));
+    const double t2 = t * t;
+    return r * ((c0 + c1 * t) + t2 * ((c2 + c3 * t) + t2 * c4));
 }
 
 // asin z for 0 <= z <= 0.5, as z times a polynomial in t = z^2; the caller
@@ -41,7 +45,8 @@ inline double arcsineSeries (double z, double t)
 {
     constexpr double c0 = 0.99999999598373804059, c1 = 0.16666782005775338157, c2 = 0.074946966874239719953,
                      c3 = 0.045520635631714569799, c4 = 0.02399399965364758959, c5 = 0.042417373759799842833;
-    return z * (c0 + t * (c1 + t * (c2 + t * (c3 + t * (c4 + t * c5)))));
+    const double t2 = t * t;
+    return z * ((c0 + c1 * t) + t2 * ((c2 + c3 * t) + t2 * (c4 + c5 * t)));
 }
 
 // 2^r for |r| <= 0.5, as 1 + r times a polynomial in r, so that 2^0 is 1.
