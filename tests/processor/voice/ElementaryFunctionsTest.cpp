@@ -88,6 +88,28 @@ TEST (ElementaryFunctions, eachIsWithinOneUlpOfTheCorrectlyRoundedResultOverTheE
     }
 }
 
+// The triangle and square waves take these of a sine: their negative half
+// must mirror the positive one exactly, or the wave gains a DC offset.
+TEST (ElementaryFunctions, arcsineAndTanhMirrorTheirNegativeHalfToTheBit)
+{
+    struct Case
+    {
+        const char* name;
+        float hi;
+        float (*ours) (float);
+    };
+    const Case cases[] = {
+        { "arcsine", 1.0f, elementary::arcsine },
+        { "hyperbolic tangent", 2.5f, elementary::hyperbolicTangent },
+    };
+    for (const auto& c : cases)
+    {
+        const auto mirrored = [&c] (double x) { return -static_cast<double> (c.ours (-static_cast<float> (x))); };
+        const auto sweep = sweepEveryFloat (0.0f, c.hi, c.ours, mirrored);
+        EXPECT_EQ (sweep.worstUlps, 0) << c.name << " at " << sweep.worstInput;
+    }
+}
+
 TEST (ElementaryFunctions, powerOfTwoHoldsAcrossTheWholeExponentRange)
 {
     std::int64_t worst = 0;
