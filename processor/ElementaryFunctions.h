@@ -58,10 +58,11 @@ inline double powerOfTwoSeries (double r)
 }
 
 // sqrt w for 0 <= w <= 0.5, to far better than float precision. The
-// reciprocal root comes to within 5e-6 in float, where a vector holds twice
-// as many lanes: the exponent-halving estimate and two Newton steps. Then one
-// correction in double: the square of the float root y is exact there, so
-// the residual w - y^2 is too, and the result's error is of order 1e-11.
+// reciprocal root is taken to within 5e-6 in float arithmetic, which does
+// twice as many lanes per vector instruction as double: the exponent-halving
+// estimate and two Newton steps. Then one correction in double, where the
+// square of the float root y is exact, so the residual w - y^2 is too: the
+// result's relative error is of order 1e-11.
 // Plain arithmetic rather than the library's sqrt, whose error handling
 // would keep a loop over it from vectorising.
 inline double squareRoot (float w)
