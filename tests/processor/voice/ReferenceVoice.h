@@ -20,6 +20,9 @@ public:
     ReferenceVoice (juce::AudioProcessorValueTreeState& tree, const std::atomic<float>& bendValue, const std::atomic<float>& wheelValue)
         : parameters (tree), pitchBend (bendValue), modWheel (wheelValue) {}
 
+    // The LFO's phase runs on from note to note, so its every bit is state.
+    double getLfoPhase() const { return lfoPhase; }
+
     void startNote (int note, float noteVelocity, double playbackRate)
     {
         readParameters();

@@ -2,6 +2,7 @@
 #include "VoiceFixture.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -158,5 +159,39 @@ TEST_F (VoiceMatchesReference, heldNotesWithTheWheelsAtRestThenMovingThenResting
         compareStretch (0, 512);
         if (HasFatalFailure())
             return;
+    }
+}
+
+TEST_F (VoiceMatchesReference, lfoPhaseRoundsLikeOneAdditionPerSampleThroughEveryBinadeAndTie)
+{
+    // At this rate the 5 Hz LFO's increment lies exactly half-way between two
+    // steps of the phase's grid between 0.25 and 0.5, where each addition
+    // rounds to even, so the first step there can differ from the rest;
+    // elsewhere the phase crosses binades and wraps.
+    constexpr double rateWithATie = 47559.0;
+    const double units = (5.0 / rateWithATie) * 0x1p54;
+    ASSERT_EQ (units - std::floor (units), 0.5);
+
+    set ("lfo_rate", 5.0f);
+    set ("lfo_level", 1.0f);
+    set ("lfo_pitch", 1.0f);
+    setEveryOperator ("sustain", 1.0f);
+    processor.modWheelValue = 1.0f;
+    for (const double r : { rateWithATie, 44100.0 })
+    {
+        playbackRate = r;
+        voice.setCurrentPlaybackSampleRate (r);
+        startNote();
+        for (int s = 0; s < 400; ++s)
+        {
+            compareStretch (s % 3, s % 5 == 0 ? 37 : 512);
+            if (HasFatalFailure())
+                return;
+            // Ahead of the sound: an LFO phase off by one step of its grid
+            // seldom shows in a float sample, but it is carried into the
+            // next note.
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (voice.getEngine().lfoPhase),
+                       std::bit_cast<std::uint64_t> (reference.getLfoPhase())) << "after stretch " << s;
+        }
     }
 }
