@@ -147,6 +147,7 @@ void VoiceEngine::beginStretch()
     }
 
     stretch.lfoIncrement = static_cast<double> (params.lfoRate) / sampleRate;
+    heldPitch.valid = false;
 }
 
 int VoiceEngine::renderBlock (float* out, int numSamples)
@@ -156,6 +157,28 @@ int VoiceEngine::renderBlock (float* out, int numSamples)
     while (active && done < numSamples)
         done += renderChunk (chunk, out + done, std::min (chunkLength, numSamples - done));
     return done;
+}
+
+// A held pitch gives the same ratio, tremolo and increments on every sample,
+// and on every chunk while the pitch envelope, bend and wheel hold the same
+// values; everything else they come from is fixed within the stretch.
+void VoiceEngine::holdPitch (Chunk& chunk)
+{
+    const std::array<std::uint32_t, 3> inputs { std::bit_cast<std::uint32_t> (chunk.envelopes[pitchSlot][0]),
+                                                std::bit_cast<std::uint32_t> (chunk.bend[0]),
+                                                std::bit_cast<std::uint32_t> (chunk.mod[0]) };
+    if (heldPitch.valid && heldPitch.inputs == inputs)
+        return;
+
+    const auto& p = params;
+    float ratioBase = 0.0f;
+    voicekernels::pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
+                                   std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
+                                   &ratioBase, &heldPitch.tremolo, 1);
+    for (size_t i = 0; i < numOperators; ++i)
+        voicekernels::phaseIncrements (&ratioBase, stretch.operatorRatios[i], sampleRate, &heldPitch.increments[i], 1);
+    heldPitch.inputs = inputs;
+    heldPitch.valid = true;
 }
 
 int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
@@ -188,13 +211,16 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
         voicekernels::lfoOutput (p.lfoWaveform, chunk.lfoPhase, chunk.lfo, n);
     }
 
-    voicekernels::pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
-                                   std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
-                                   chunk.ratioBase, chunk.tremolo, pitchSamples);
     if (uniformPitch)
     {
-        std::fill_n (chunk.ratioBase + 1, n - 1, chunk.ratioBase[0]);
-        std::fill_n (chunk.tremolo + 1, n - 1, chunk.tremolo[0]);
+        holdPitch (chunk);
+        std::fill_n (chunk.tremolo, n, heldPitch.tremolo);
+    }
+    else
+    {
+        voicekernels::pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
+                                       std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
+                                       chunk.ratioBase, chunk.tremolo, n);
     }
     advancePhases (chunk, n, uniformPitch, lfoSilent);
     renderOperators (chunk, n);
@@ -364,13 +390,10 @@ void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
 // running phases are written over the increments they were made from.
 void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch, bool carryLfo)
 {
-    std::array<double, numOperators> uniformIncrements {};
-    for (size_t i = 0; i < numOperators; ++i)
-    {
-        auto* target = uniformPitch ? &uniformIncrements[i] : chunk.phases[i];
-        voicekernels::phaseIncrements (chunk.ratioBase, stretch.operatorRatios[i], sampleRate, target,
-                                       uniformPitch ? 1 : numSamples);
-    }
+    if (! uniformPitch)
+        for (size_t i = 0; i < numOperators; ++i)
+            voicekernels::phaseIncrements (chunk.ratioBase, stretch.operatorRatios[i], sampleRate, chunk.phases[i], numSamples);
+    const auto& uniformIncrements = heldPitch.increments;
 
     auto p0 = opPhases[0], p1 = opPhases[1], p2 = opPhases[2], p3 = opPhases[3];
     auto lfo = lfoPhase;

@@ -4,6 +4,7 @@
 #include "processor/VoiceParams.h"
 
 #include <array>
+#include <cstdint>
 
 // The render state of one voice; FmVoice drives it from the synthesiser.
 struct VoiceEngine
@@ -54,10 +55,21 @@ struct VoiceEngine
     StretchConstants stretch;
 
 private:
+    // The last held pitch's values and the bits of the inputs they came from.
+    struct HeldPitch
+    {
+        bool valid = false;
+        std::array<std::uint32_t, 3> inputs {};
+        float tremolo = 0.0f;
+        std::array<double, numOperators> increments {};
+    };
+    HeldPitch heldPitch;
+
     struct Chunk;
     int renderChunk (Chunk& chunk, float* out, int numSamples);
     int stepEnvelopes (Chunk& chunk, int numSamples);
     void smoothWheels (Chunk& chunk, int numSamples);
+    void holdPitch (Chunk& chunk);
     void spreadHeldValues (Chunk& chunk, int numSamples);
     void advanceLfo (Chunk& chunk, int numSamples);
     void advancePhases (Chunk& chunk, int numSamples, bool uniformPitch, bool carryLfo);
