@@ -6,9 +6,9 @@
 #include "processor/Waveform.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 namespace
@@ -31,6 +31,14 @@ const AlgorithmRow& routingRow (int algorithm)
 bool holdsSteady (const Envelope& e)
 {
     return e.isIdle() || (e.state == static_cast<int> (Envelope::State::sustain) && e.sustain > silence);
+}
+
+// The LFO's phase moves on by one sample.
+void stepLfoPhase (double& phase, double increment)
+{
+    phase = phase + increment;
+    if (phase >= 1.0)
+        phase -= 1.0;
 }
 }
 
@@ -67,9 +75,7 @@ float VoiceEngine::renderSample()
     bend = bend + (bendTarget - bend) * bendCoef;
     mod = mod + (modTarget - mod) * modCoef;
 
-    lfoPhase = lfoPhase + static_cast<double> (p.lfoRate) / sampleRate;
-    if (lfoPhase >= 1.0)
-        lfoPhase -= 1.0;
+    stepLfoPhase (lfoPhase, static_cast<double> (p.lfoRate) / sampleRate);
 
     const float lfo = waveformValue (p.lfoWaveform, static_cast<float> (lfoPhase));
     const float vibrato = std::max (p.lfoPitchDepth, shallowestVibrato) * mod * lfo;
@@ -370,9 +376,7 @@ void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
     double phase = lfoPhase;
     for (int n = 0; n < numSamples;)
     {
-        phase = phase + increment;
-        if (phase >= 1.0)
-            phase -= 1.0;
+        stepLfoPhase (phase, increment);
         chunk.lfoPhase[n++] = static_cast<float> (phase);
 
         const auto run = evenStepsFrom (phase, increment, numSamples - n);
@@ -416,11 +420,7 @@ void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch
             wrap (p2);
             wrap (p3);
             if constexpr (decltype (withLfo)::value)
-            {
-                lfo = lfo + lfoIncrement;
-                if (lfo >= 1.0)
-                    lfo -= 1.0;
-            }
+                stepLfoPhase (lfo, lfoIncrement);
             chunk.phases[0][n] = p0;
             chunk.phases[1][n] = p1;
             chunk.phases[2][n] = p2;
