@@ -70,7 +70,9 @@ void EffectsChain::processSample (float& left, float& right)
     silentSamples = 0;
 }
 
-void EffectsChain::processPair (float& left, float& right)
+// One sample's move of the chorus settings towards their targets and of its
+// phase, shared by the sounding and the silent path.
+void EffectsChain::stepChorusSettings()
 {
     smooth (chorusRate, chorusRateTarget, settingStep);
     smooth (chorusDepth, chorusDepthTarget, settingStep);
@@ -79,6 +81,11 @@ void EffectsChain::processPair (float& left, float& right)
     chorusPhase = chorusPhase + chorusRate / chorusLine.sampleRate;
     if (chorusPhase >= 1.0)
         chorusPhase -= 1.0;
+}
+
+void EffectsChain::processPair (float& left, float& right)
+{
+    stepChorusSettings();
 
     const float angle = static_cast<float> (chorusPhase) * twoPi;
     const auto lineRate = static_cast<float> (chorusLine.sampleRate);
@@ -322,12 +329,7 @@ void EffectsChain::advanceSilently (int numSamples)
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            smooth (chorusRate, chorusRateTarget, settingStep);
-            smooth (chorusDepth, chorusDepthTarget, settingStep);
-            smooth (chorusMix, chorusMixTarget, settingStep);
-            chorusPhase = chorusPhase + chorusRate / chorusLine.sampleRate;
-            if (chorusPhase >= 1.0)
-                chorusPhase -= 1.0;
+            stepChorusSettings();
             smooth (delayTime, delayTimeTarget, delayTimeStep);
             smooth (delayFeedback, delayFeedbackTarget, settingStep);
             smooth (delayMix, delayMixTarget, settingStep);

@@ -40,6 +40,7 @@ struct EffectsChain
 
 private:
     void processPair (float& left, float& right);
+    void stepChorusSettings();
     void runChorus (float* left, float* right, int count);
     void glideChorus (float* angle, float* swing, float* mix, int count);
     void readChorus (float* left, float* right, const float* angle, const float* swing, const float* mix, int count);
