@@ -43,9 +43,11 @@ set(VELORIN_JUCE_DEFINITIONS
 target_compile_definitions(VelorinSynth PUBLIC ${VELORIN_JUCE_DEFINITIONS})
 
 # The engine's output is defined to the bit: no fused multiply-adds behind the
-# code's back, whatever instruction set a function is compiled for.
+# code's back, whatever instruction set a function is compiled for. Nothing
+# reads errno after a math function, and setting it would keep a loop over a
+# square root from vectorising.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(VelorinSynth PUBLIC -ffp-contract=off)
+    target_compile_options(VelorinSynth PUBLIC -ffp-contract=off -fno-math-errno)
 endif()
 
 set(VELORIN_JUCE_MODULES

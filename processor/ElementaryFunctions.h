@@ -7,12 +7,15 @@
 // The elementary functions the voice evaluates per sample. Every render path
 // and every check of the sound goes through these, so they decide the bits.
 //
-// Each one widens its float argument to double, evaluates a short polynomial
-// (or a ratio of two) whose error stays well below half a float ulp over the
-// engine's inputs, and rounds once: the result is within one ulp of the
-// correctly rounded value. They are branch-free sequences of +, -, *, /,
-// floor, selects and exact bit tricks, so a loop over them vectorises, and
-// every instruction set gives the same bits.
+// The sine, tanh and power of two widen their float argument to double,
+// evaluate a short polynomial (or a ratio of two) whose error stays well below
+// half a float ulp over the engine's inputs, and round once. The arcsine stays
+// in float, where a vector holds twice as many lanes: its series only adds a
+// small correction to a value carried exactly or with one rounding. Each is
+// within one ulp of the correctly rounded value. They are branch-free
+// sequences of +, -, *, /, square root, floor, selects and exact bit tricks,
+// so a loop over them vectorises, and every instruction set gives the same
+// bits.
 namespace elementary
 {
 namespace detail
@@ -24,7 +27,7 @@ inline constexpr float threeQuarterTurns = 4.712389f;  // 3 pi / 2, rounded up
 
 // The series below are near-minimax polynomial fits (Chebyshev economised);
 // each one's relative error is under 1e-8 over its interval, well inside half
-// a float ulp, which leaves room for the rounding of the double arithmetic.
+// a float ulp, which leaves room for the rounding of the arithmetic.
 // The sine's and the arcsine's go in pairs of terms (Estrin's scheme) rather
 // than one term at a time: the triangle wave chains the two, and the shorter
 // chain of dependent operations lets more samples be in flight at once.
@@ -39,14 +42,15 @@ inline double sineSeries (double r)
     return r * ((c0 + c1 * t) + t2 * ((c2 + c3 * t) + t2 * c4));
 }
 
-// asin z for 0 <= z <= 0.5, as z times a polynomial in t = z^2; the caller
-// passes t, which the fold below knows exactly where z * z would round.
-inline double arcsineSeries (double z, double t)
+// (asin z - z) / z for 0 <= z <= 0.5, as t times a polynomial in t = z^2;
+// the caller passes t, which the fold below knows exactly where z * z would
+// round. It is at most 5% of asin z, so float precision serves.
+inline float arcsineCorrection (float t)
 {
-    constexpr double c0 = 0.99999999598373804059, c1 = 0.16666782005775338157, c2 = 0.074946966874239719953,
-                     c3 = 0.045520635631714569799, c4 = 0.02399399965364758959, c5 = 0.042417373759799842833;
-    const double t2 = t * t;
-    return z * ((c0 + c1 * t) + t2 * ((c2 + c3 * t) + t2 * (c4 + c5 * t)));
+    constexpr float c1 = 0.16666782005775338157f, c2 = 0.074946966874239719953f, c3 = 0.045520635631714569799f,
+                    c4 = 0.02399399965364758959f, c5 = 0.042417373759799842833f;
+    const float t2 = t * t;
+    return t * ((c1 + c2 * t) + t2 * ((c3 + c4 * t) + t2 * c5));
 }
 
 // 2^r for |r| <= 0.5, as 1 + r times a polynomial in r, so that 2^0 is 1.
@@ -57,32 +61,13 @@ inline double powerOfTwoSeries (double r)
     return 1.0 + r * (c0 + r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * c5)))));
 }
 
-// sqrt w for 0 <= w <= 0.5, to far better than float precision. The
-// reciprocal root is taken to within 5e-6 in float arithmetic, which does
-// twice as many lanes per vector instruction as double: the exponent-halving
-// estimate and two Newton steps. Then one correction in double, where the
-// square of the float root y is exact, so the residual w - y^2 is too: the
-// result's relative error is of order 1e-11.
-// Plain arithmetic rather than the library's sqrt, whose error handling
-// would keep a loop over it from vectorising.
-inline double squareRoot (float w)
-{
-    constexpr std::uint32_t estimate = 0x5F375A86u;
-    const float halfW = 0.5f * w;
-    float r = std::bit_cast<float> (estimate - (std::bit_cast<std::uint32_t> (w) >> 1));
-    for (int i = 0; i < 2; ++i)
-        r = r * (1.5f - halfW * r * r);
-    const double y = static_cast<double> (w * r);
-    return y + (static_cast<double> (w) - y * y) * static_cast<double> (0.5f * r);
-}
-
 // a where c holds, else b, by bit masks: a plain select lets the compiler
 // thread comparisons made before it (a caller's clamp, say) through to the
 // code after it and so evaluate that code once for each path.
-inline double choose (bool c, double a, double b)
+inline float choose (bool c, float a, float b)
 {
-    const std::uint64_t mask = std::uint64_t { 0 } - static_cast<std::uint64_t> (c);
-    return std::bit_cast<double> ((std::bit_cast<std::uint64_t> (a) & mask) | (std::bit_cast<std::uint64_t> (b) & ~mask));
+    const std::uint32_t mask = std::uint32_t { 0 } - static_cast<std::uint32_t> (c);
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
 }
 
 inline float exactPowerOfTwo (int n)
@@ -108,21 +93,28 @@ inline float sine (float x)
 }
 
 // asin x for -1 <= x <= 1. Past one half it folds: asin m is
-// pi / 2 - 2 asin sqrt w with w = (1 - m) / 2, which is exact in float; the
-// series takes -2 sqrt w as its z, which scales its value exactly. All the
-// choices are made before the series, and by masks, so that it is evaluated
-// once per sample wherever this is inlined.
+// pi / 2 - 2 asin sqrt w with w = (1 - m) / 2, which is exact in float, as is
+// the series' variable there, w itself. The square root is correctly rounded
+// on every instruction set. pi / 2 - 2 sqrt w is carried as an exact sum of
+// two floats, so that the result is rounded once; its error is then the
+// square root's half ulp, scaled by at most one, plus that last rounding.
+// All the choices are made before the series, and by masks, so that it is
+// evaluated once per sample wherever this is inlined.
 inline float arcsine (float x)
 {
     using namespace detail;
+    constexpr float halfPiHigh = quarterTurn;
+    constexpr float halfPiLow = static_cast<float> (halfPi - static_cast<double> (halfPiHigh));
     const float magnitude = std::abs (x);
     const bool outer = magnitude > 0.5f;
     const float w = (1.0f - magnitude) * 0.5f;
-    const double m = magnitude;
-    const double z = choose (outer, -2.0 * squareRoot (w), m);
-    const double t = choose (outer, static_cast<double> (w), m * m);
-    const double offset = choose (outer, halfPi, 0.0);
-    const float v = static_cast<float> (offset + arcsineSeries (z, t));
+    const float z = choose (outer, std::sqrt (w), magnitude);
+    const float correction = z * arcsineCorrection (choose (outer, w, magnitude * magnitude));
+    const float twiceZ = 2.0f * z;
+    const float head = halfPiHigh - twiceZ;
+    const float headError = (halfPiHigh - head) - twiceZ;
+    const float folded = head + ((headError + halfPiLow) - 2.0f * correction);
+    const float v = choose (outer, folded, z + correction);
     return x < 0.0f ? -v : v;
 }
 
