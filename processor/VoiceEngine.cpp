@@ -57,6 +57,7 @@ struct VoiceEngine::Chunk
     float ratioBase[chunkLength];
     float tremolo[chunkLength];
     double phases[numOperators][chunkLength];
+    std::array<size_t, numOperators> phaseSource;
     float outputs[numOperators][chunkLength];
     float pm[chunkLength];
     float sum[chunkLength];
@@ -388,58 +389,104 @@ void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
     lfoPhase = phase;
 }
 
-// Each operator's phase runs on in double precision; the four sums are
-// carried in one loop so that their additions overlap, and a silent LFO's
-// phase moves on in the same loop rather than in a chain of its own. The
+namespace
+{
+// An operator's phase wraps back into [0, 1) once it reaches 1.
+void wrapPhase (double& phase)
+{
+    if (phase >= 1.0)
+        phase -= std::floor (phase);
+}
+
+// Runs count phases on in double precision, each by increment (k, n) on
+// sample n, writing them to rows; their sums are carried in one loop so that
+// the additions overlap, and a silent LFO's phase moves on in the same loop
+// rather than in a chain of its own.
+template <size_t count, typename Increment, bool withLfo>
+std::array<double, count> runPhases (std::array<double, count> p, const std::array<double*, count>& rows, Increment increment,
+                                     double& lfo, double lfoIncrement, int numSamples)
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        for (size_t k = 0; k < count; ++k)
+            p[k] = p[k] + increment (k, n);
+        for (size_t k = 0; k < count; ++k)
+            wrapPhase (p[k]);
+        if constexpr (withLfo)
+            stepLfoPhase (lfo, lfoIncrement);
+        for (size_t k = 0; k < count; ++k)
+            rows[k][n] = p[k];
+    }
+    return p;
+}
+}
+
+// Operators with the same ratio and the same phase make the same additions
+// from the same start, so their phases stay equal: the first of them runs on
+// for all. Often the case, as every note starts its operators at phase 0. The
 // running phases are written over the increments they were made from.
 void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch, bool carryLfo)
 {
-    if (! uniformPitch)
-        for (size_t i = 0; i < numOperators; ++i)
-            voicekernels::phaseIncrements (chunk.ratioBase, stretch.operatorRatios[i], sampleRate, chunk.phases[i], numSamples);
-    const auto& uniformIncrements = heldPitch.increments;
-
-    auto p0 = opPhases[0], p1 = opPhases[1], p2 = opPhases[2], p3 = opPhases[3];
-    auto lfo = lfoPhase;
-    const double lfoIncrement = stretch.lfoIncrement;
-    const auto wrap = [] (double& phase)
+    std::array<size_t, numOperators> leaders {};
+    size_t numLeaders = 0;
+    for (size_t i = 0; i < numOperators; ++i)
     {
-        if (phase >= 1.0)
-            phase -= std::floor (phase);
-    };
-    const auto run = [&] (auto increment, auto withLfo)
-    {
-        for (int n = 0; n < numSamples; ++n)
+        chunk.phaseSource[i] = i;
+        for (size_t k = 0; k < numLeaders; ++k)
         {
-            p0 = p0 + increment (0, n);
-            p1 = p1 + increment (1, n);
-            p2 = p2 + increment (2, n);
-            p3 = p3 + increment (3, n);
-            wrap (p0);
-            wrap (p1);
-            wrap (p2);
-            wrap (p3);
-            if constexpr (decltype (withLfo)::value)
-                stepLfoPhase (lfo, lfoIncrement);
-            chunk.phases[0][n] = p0;
-            chunk.phases[1][n] = p1;
-            chunk.phases[2][n] = p2;
-            chunk.phases[3][n] = p3;
+            const auto j = leaders[k];
+            if (std::bit_cast<std::uint32_t> (stretch.operatorRatios[i]) == std::bit_cast<std::uint32_t> (stretch.operatorRatios[j])
+                && std::bit_cast<std::uint64_t> (opPhases[i]) == std::bit_cast<std::uint64_t> (opPhases[j]))
+            {
+                chunk.phaseSource[i] = j;
+                break;
+            }
         }
-    };
-    const auto withIncrements = [&] (auto withLfo)
+        if (chunk.phaseSource[i] == i)
+            leaders[numLeaders++] = i;
+    }
+
+    if (! uniformPitch)
+        for (size_t k = 0; k < numLeaders; ++k)
+            voicekernels::phaseIncrements (chunk.ratioBase, stretch.operatorRatios[leaders[k]], sampleRate, chunk.phases[leaders[k]], numSamples);
+
+    const auto run = [&] (auto leaderCount)
     {
-        if (uniformPitch)
-            run ([&uniformIncrements] (size_t i, int) { return uniformIncrements[i]; }, withLfo);
+        constexpr size_t count = decltype (leaderCount)::value;
+        std::array<double, count> p {};
+        std::array<double*, count> rows {};
+        std::array<double, count> increments {};
+        for (size_t k = 0; k < count; ++k)
+        {
+            p[k] = opPhases[leaders[k]];
+            rows[k] = chunk.phases[leaders[k]];
+            increments[k] = heldPitch.increments[leaders[k]];
+        }
+        const auto held = [&increments] (size_t k, int) { return increments[k]; };
+        const auto written = [&rows] (size_t k, int n) { return rows[k][n]; };
+        const double lfoIncrement = stretch.lfoIncrement;
+        double lfo = lfoPhase;
+        if (uniformPitch && carryLfo)
+            p = runPhases<count, decltype (held), true> (p, rows, held, lfo, lfoIncrement, numSamples);
+        else if (uniformPitch)
+            p = runPhases<count, decltype (held), false> (p, rows, held, lfo, lfoIncrement, numSamples);
+        else if (carryLfo)
+            p = runPhases<count, decltype (written), true> (p, rows, written, lfo, lfoIncrement, numSamples);
         else
-            run ([&chunk] (size_t i, int n) { return chunk.phases[i][n]; }, withLfo);
+            p = runPhases<count, decltype (written), false> (p, rows, written, lfo, lfoIncrement, numSamples);
+        lfoPhase = lfo;
+        for (size_t k = 0; k < count; ++k)
+            opPhases[leaders[k]] = p[k];
     };
-    if (carryLfo)
-        withIncrements (std::true_type {});
-    else
-        withIncrements (std::false_type {});
-    opPhases = { p0, p1, p2, p3 };
-    lfoPhase = lfo;
+    switch (numLeaders)
+    {
+        case 1:  run (std::integral_constant<size_t, 1> {}); break;
+        case 2:  run (std::integral_constant<size_t, 2> {}); break;
+        case 3:  run (std::integral_constant<size_t, 3> {}); break;
+        default: run (std::integral_constant<size_t, 4> {}); break;
+    }
+    for (size_t i = 0; i < numOperators; ++i)
+        opPhases[i] = opPhases[chunk.phaseSource[i]];
 }
 
 void VoiceEngine::renderOperators (Chunk& chunk, int numSamples)
@@ -459,10 +506,11 @@ void VoiceEngine::renderOperators (Chunk& chunk, int numSamples)
         const auto& o = params.op[static_cast<size_t> (i)];
         const auto* pm = modulated ? chunk.pm : nullptr;
         const auto slot = static_cast<size_t> (i);
+        const auto* phase = chunk.phases[chunk.phaseSource[slot]];
         if (chunk.holding[slot])
-            voicekernels::operatorOutputAtLevel (o.waveform, pm, chunk.phases[i], chunk.heldLevels[slot], chunk.outputs[i], numSamples);
+            voicekernels::operatorOutputAtLevel (o.waveform, pm, phase, chunk.heldLevels[slot], chunk.outputs[i], numSamples);
         else
-            voicekernels::operatorOutput (o.waveform, pm, chunk.phases[i], chunk.envelopes[i], chunk.outputs[i], numSamples);
+            voicekernels::operatorOutput (o.waveform, pm, phase, chunk.envelopes[i], chunk.outputs[i], numSamples);
     }
 
     bool first = true;

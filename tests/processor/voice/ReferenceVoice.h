@@ -22,6 +22,7 @@ public:
 
     // The LFO's phase runs on from note to note, so its every bit is state.
     double getLfoPhase() const { return lfoPhase; }
+    double getOperatorPhase (size_t i) const { return phases[i]; }
 
     void startNote (int note, float noteVelocity, double playbackRate)
     {

@@ -195,3 +195,29 @@ TEST_F (VoiceMatchesReference, lfoPhaseRoundsLikeOneAdditionPerSampleThroughEver
         }
     }
 }
+
+TEST_F (VoiceMatchesReference, operatorsSharingARatioKeepTheirOwnPhasesOnceTheyPart)
+{
+    // Every operator starts at ratio 1 and phase 0. Op 2 leaves for ratio 2
+    // and comes back: equal ratios again, but no longer equal phases.
+    setEveryOperator ("sustain", 1.0f);
+    for (const float wheel : { 0.0f, 0.6f })
+    {
+        processor.modWheelValue = wheel;
+        set ("op2_coarse", 1.0f);
+        startNote();
+        for (int s = 0; s < 12; ++s)
+        {
+            if (s == 3)
+                set ("op2_coarse", 2.0f);
+            if (s == 5)
+                set ("op2_coarse", 1.0f);
+            compareStretch (0, 300);
+            if (HasFatalFailure())
+                return;
+            for (size_t i = 0; i < 4; ++i)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (voice.getEngine().opPhases[i]),
+                           std::bit_cast<std::uint64_t> (reference.getOperatorPhase (i))) << "operator " << i + 1 << " after stretch " << s;
+        }
+    }
+}
