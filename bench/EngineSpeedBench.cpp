@@ -30,6 +30,7 @@ constexpr std::array<std::array<int, 4>, 5> waveMixes { {
     { 0, 0, 0, 0 }, { 1, 1, 1, 1 }, { 2, 2, 2, 2 }, { 3, 3, 3, 3 }, { 0, 1, 2, 3 },
 } };
 constexpr std::array<const char*, 5> waveMixNames { "sine", "triangle", "square", "saw", "mixed" };
+constexpr std::array<float, 4> distinctCoarseRatios { 1.0f, 2.0f, 3.5f, 5.0f };
 
 void setPlain (FmSynthAudioProcessor& processor, const juce::String& id, float value)
 {
@@ -53,11 +54,17 @@ void sixteenHeldNotes (benchmark::State& state)
     const int blockSize = (int) state.range (1);
     const auto& waves = waveMixes[(size_t) state.range (2)];
     const bool wheelUp = state.range (3) != 0;
+    const bool distinctRatios = state.range (4) != 0;
 
     FmSynthAudioProcessor processor;
     setPlain (processor, "algorithm", (float) algorithm);
     for (int n = 0; n < 4; ++n)
         setPlain (processor, "op" + juce::String (n + 1) + "_wave", (float) waves[(size_t) n]);
+    // The default operators all sit at ratio 1, and operators at one ratio
+    // share their phase; a patch whose four ratios differ shares nothing.
+    if (distinctRatios)
+        for (int n = 0; n < 4; ++n)
+            setPlain (processor, "op" + juce::String (n + 1) + "_coarse", distinctCoarseRatios[(size_t) n]);
     setPlain (processor, "cho_mix", 0.4f);
     setPlain (processor, "dly_mix", 0.3f);
     setPlain (processor, "rev_mix", 0.3f);
@@ -83,7 +90,7 @@ void sixteenHeldNotes (benchmark::State& state)
     // Seconds of audio per second of this thread's processor time.
     state.counters["realtime_factor"] = benchmark::Counter ((double) samples / benchRate, benchmark::Counter::kIsRate);
     state.SetLabel ("algorithm " + std::to_string (algorithm + 1) + ", " + std::to_string (blockSize) + " samples, " + waveMixNames[(size_t) state.range (2)]
-                    + (wheelUp ? ", modulation wheel half up" : ""));
+                    + (wheelUp ? ", modulation wheel half up" : "") + (distinctRatios ? ", ratios 1, 2, 3.5, 5" : ""));
 }
 
 // Share of one core an instance takes with no voice sounding and the
@@ -167,9 +174,11 @@ void elementaryFunction (benchmark::State& state)
 }
 }
 
-// Every algorithm and waveform mix with the wheels at rest, and every
-// algorithm with the modulation wheel up, which brings in the LFO.
-BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 64, 512 }, { 0, 1, 2, 3, 4 }, { 0 } })->MinTime (0.1);
-BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 64, 512 }, { 4 }, { 1 } })->MinTime (0.1);
+// Every algorithm and waveform mix with the wheels at rest, every algorithm
+// with the modulation wheel up, which brings in the LFO, and every algorithm
+// with four different operator ratios, with the wheel at rest and up.
+BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 64, 512 }, { 0, 1, 2, 3, 4 }, { 0 }, { 0 } })->MinTime (0.1);
+BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 64, 512 }, { 4 }, { 1 }, { 0 } })->MinTime (0.1);
+BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 64, 512 }, { 4 }, { 0, 1 }, { 1 } })->MinTime (0.1);
 BENCHMARK (settledIdleInstance)->Arg (64)->Arg (512)->MinTime (0.5);
 BENCHMARK (elementaryFunction)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
