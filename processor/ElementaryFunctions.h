@@ -54,11 +54,12 @@ inline float arcsineCorrection (float t)
 }
 
 // 2^r for |r| <= 0.5, as 1 + r times a polynomial in r, so that 2^0 is 1.
-inline double powerOfTwoSeries (double r)
+// r times the polynomial is at most 0.42, so float precision serves.
+inline float powerOfTwoSeries (float r)
 {
-    constexpr double c0 = 0.69314718802622878106, c1 = 0.24022650760568126945, c2 = 0.055503571142190778186,
-                     c3 = 0.0096180825572778514913, c4 = 0.0013390863364671234381, c5 = 0.00015453162945120690177;
-    return 1.0 + r * (c0 + r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * c5)))));
+    constexpr float c0 = 0.69314718802622878106f, c1 = 0.24022650760568126945f, c2 = 0.055503571142190778186f,
+                    c3 = 0.0096180825572778514913f, c4 = 0.0013390863364671234381f, c5 = 0.00015453162945120690177f;
+    return 1.0f + r * (c0 + r * (c1 + r * (c2 + r * (c3 + r * (c4 + r * c5)))));
 }
 
 // a where c holds, else b, by bit masks: a plain select lets the compiler
@@ -137,9 +138,7 @@ inline float hyperbolicTangent (float x)
 inline float powerOfTwo (float x)
 {
     using namespace detail;
-    const double xd = x;
-    const double n = std::floor (xd + 0.5);
-    const double r = xd - n;
-    return static_cast<float> (powerOfTwoSeries (r)) * exactPowerOfTwo (static_cast<int> (n));
+    const float n = std::floor (x + 0.5f);
+    return powerOfTwoSeries (x - n) * exactPowerOfTwo (static_cast<int> (n));
 }
 }
