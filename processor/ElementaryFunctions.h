@@ -7,12 +7,12 @@
 // The elementary functions the voice evaluates per sample. Every render path
 // and every check of the sound goes through these, so they decide the bits.
 //
-// The sine, tanh and power of two widen their float argument to double,
-// evaluate a short polynomial (or a ratio of two) whose error stays well below
-// half a float ulp over the engine's inputs, and round once. The arcsine stays
-// in float, where a vector holds twice as many lanes: its series only adds a
-// small correction to a value carried exactly or with one rounding. Each is
-// within one ulp of the correctly rounded value. They are branch-free
+// The sine and tanh widen their float argument to double, evaluate a short
+// polynomial (or a ratio of two) whose error stays well below half a float ulp
+// over the engine's inputs, and round once. The arcsine and the power of two
+// stay in float, where a vector holds twice as many lanes: their series only
+// add a small correction to a value carried exactly or with one rounding.
+// Each is within one ulp of the correctly rounded value. They are branch-free
 // sequences of +, -, *, /, square root, floor, selects and exact bit tricks,
 // so a loop over them vectorises, and every instruction set gives the same
 // bits.
