@@ -1,5 +1,6 @@
 #include "processor/EffectsChain.h"
 
+#include "processor/ElementaryFunctions.h"
 #include "processor/SampleChecks.h"
 
 #include <algorithm>
@@ -90,8 +91,8 @@ void EffectsChain::processPair (float& left, float& right)
     const float angle = static_cast<float> (chorusPhase) * twoPi;
     const auto lineRate = static_cast<float> (chorusLine.sampleRate);
     const float swing = chorusDepth * chorusSwingSeconds;
-    const float delayLeft = (std::sin (angle) * swing + chorusCentreSeconds) * lineRate;
-    const float delayRight = (std::sin (angle + quarterCycle) * swing + chorusCentreSeconds) * lineRate;
+    const float delayLeft = (elementary::sine (angle) * swing + chorusCentreSeconds) * lineRate;
+    const float delayRight = (elementary::sine (angle + quarterCycle) * swing + chorusCentreSeconds) * lineRate;
 
     float wetLeft = chorusLine.readInterpolated (chorusLine.left, delayLeft);
     float wetRight = chorusLine.readInterpolated (chorusLine.right, delayRight);
@@ -223,8 +224,8 @@ void EffectsChain::readChorus (float* left, float* right, const float* angle, co
     const auto lineRate = static_cast<float> (chorusLine.sampleRate);
     for (size_t k = 0; k < static_cast<size_t> (count); ++k)
     {
-        delayLeft[k] = (std::sin (angle[k]) * swing[k] + chorusCentreSeconds) * lineRate;
-        delayRight[k] = (std::sin (angle[k] + quarterCycle) * swing[k] + chorusCentreSeconds) * lineRate;
+        delayLeft[k] = (elementary::sine (angle[k]) * swing[k] + chorusCentreSeconds) * lineRate;
+        delayRight[k] = (elementary::sine (angle[k] + quarterCycle) * swing[k] + chorusCentreSeconds) * lineRate;
     }
 
     auto& line = chorusLine;

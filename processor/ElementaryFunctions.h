@@ -77,11 +77,12 @@ inline float exactPowerOfTwo (int n)
 }
 }
 
-// sin x for 0 <= x <= 2 pi (a waveform's phase in radians), folded onto
-// |r| <= pi / 2 by comparisons: r is x, pi - x or x - 2 pi. Each difference
-// is exact (its operands lie within a factor of two of each other), and no
-// float lies nearer than 8e-8 to pi or 2 pi, so the 1e-16 by which the
-// double pi misses leaves r accurate far beyond what the series needs.
+// sin x for 0 <= x <= 5 pi / 2 (a waveform's phase in radians, or the
+// chorus's a quarter turn ahead), folded onto |r| <= pi / 2 by comparisons:
+// r is x, pi - x or x - 2 pi. Each difference is exact (its operands lie
+// within a factor of two of each other), and no float lies nearer than 8e-8
+// to pi or 2 pi, so the 1e-16 by which the double pi misses leaves r accurate
+// far beyond what the series needs.
 inline float sine (float x)
 {
     using namespace detail;

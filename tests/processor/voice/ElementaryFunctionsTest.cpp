@@ -71,8 +71,9 @@ TEST (ElementaryFunctions, eachIsWithinOneUlpOfTheCorrectlyRoundedResultOverTheE
         double (*exact) (double);
     };
     const Case cases[] = {
-        // Operator and LFO phases in radians.
-        { "sine", 0.0f, 6.2831855f, elementary::sine, [] (double x) { return std::sin (x); } },
+        // Operator, LFO and chorus phases in radians; the chorus's second sine
+        // runs a quarter turn ahead of its first.
+        { "sine", 0.0f, 6.2831855f + 1.5707964f, elementary::sine, [] (double x) { return std::sin (x); } },
         // The triangle's argument, a sine.
         { "arcsine", -1.0f, 1.0f, elementary::arcsine, [] (double x) { return std::asin (x); } },
         // The square's drive, 2.5 times a sine.
