@@ -19,7 +19,10 @@ constexpr float tremoloScale = 0.5f;
 constexpr float centsPerOctave = 1200.0f;
 constexpr float semitonesPerOctave = 12.0f;
 constexpr float silence = 0.001f;
-constexpr int chunkLength = 64;
+// Long enough that the work done once per chunk is small beside the work per
+// sample, short enough that a chunk's scratch (about 25 KB) stays in the
+// first-level cache.
+constexpr int chunkLength = 256;
 constexpr int numEnvelopes = numOperators + 1;
 constexpr size_t pitchSlot = numOperators;
 
