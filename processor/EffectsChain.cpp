@@ -19,7 +19,9 @@ constexpr float quarterCycle = 1.5707964f;
 constexpr float chorusSwingSeconds = 0.005f;
 constexpr float chorusCentreSeconds = 0.01f;
 constexpr int settledForever = std::numeric_limits<int>::max();
-constexpr int maxRun = 64;
+// The effects run over stretches of up to this many samples with their
+// settings in locals; longer stretches pay the per-stretch work less often.
+constexpr int maxRun = 256;
 
 inline void smooth (float& value, float target, float step)
 {
