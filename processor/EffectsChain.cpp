@@ -1,3 +1,10 @@
+// Floating-point traps are observed nowhere in the engine; without them the
+// compiler may evaluate both sides of a select, which lets the chorus's loop
+// of sines vectorise. The values are the same either way.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC optimize ("no-trapping-math")
+#endif
+
 #include "processor/EffectsChain.h"
 
 #include "processor/ElementaryFunctions.h"
