@@ -422,32 +422,49 @@ std::array<double, count> runPhases (std::array<double, count> p, const std::arr
     }
     return p;
 }
-}
 
-// Operators with the same ratio and the same phase make the same additions
-// from the same start, so their phases stay equal: the first of them runs on
-// for all. Often the case, as every note starts its operators at phase 0. The
-// running phases are written over the increments they were made from.
-void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch, bool carryLfo)
+// The operators whose phases run, and for each operator the one whose phase
+// it takes: operators with the same ratio and the same phase make the same
+// additions from the same start, so their phases stay equal, and the first of
+// them runs on for all. Often the case, as every note starts its operators at
+// phase 0.
+struct PhaseLeaders
 {
     std::array<size_t, numOperators> leaders {};
-    size_t numLeaders = 0;
+    size_t count = 0;
+};
+
+PhaseLeaders findPhaseLeaders (const std::array<float, numOperators>& ratios, const std::array<double, numOperators>& phases,
+                               std::array<size_t, numOperators>& source)
+{
+    PhaseLeaders found;
     for (size_t i = 0; i < numOperators; ++i)
     {
-        chunk.phaseSource[i] = i;
-        for (size_t k = 0; k < numLeaders; ++k)
+        source[i] = i;
+        for (size_t k = 0; k < found.count; ++k)
         {
-            const auto j = leaders[k];
-            if (std::bit_cast<std::uint32_t> (stretch.operatorRatios[i]) == std::bit_cast<std::uint32_t> (stretch.operatorRatios[j])
-                && std::bit_cast<std::uint64_t> (opPhases[i]) == std::bit_cast<std::uint64_t> (opPhases[j]))
+            const auto j = found.leaders[k];
+            if (std::bit_cast<std::uint32_t> (ratios[i]) == std::bit_cast<std::uint32_t> (ratios[j])
+                && std::bit_cast<std::uint64_t> (phases[i]) == std::bit_cast<std::uint64_t> (phases[j]))
             {
-                chunk.phaseSource[i] = j;
+                source[i] = j;
                 break;
             }
         }
-        if (chunk.phaseSource[i] == i)
-            leaders[numLeaders++] = i;
+        if (source[i] == i)
+            found.leaders[found.count++] = i;
     }
+    return found;
+}
+}
+
+// Only the leading operators' phases run; the running phases are written over
+// the increments they were made from.
+void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch, bool carryLfo)
+{
+    const auto found = findPhaseLeaders (stretch.operatorRatios, opPhases, chunk.phaseSource);
+    const auto& leaders = found.leaders;
+    const size_t numLeaders = found.count;
 
     if (! uniformPitch)
         for (size_t k = 0; k < numLeaders; ++k)
