@@ -43,6 +43,13 @@ void stepLfoPhase (double& phase, double increment)
     if (phase >= 1.0)
         phase -= 1.0;
 }
+
+// An operator's phase wraps back into [0, 1) once it reaches 1.
+void wrapPhase (double& phase)
+{
+    if (phase >= 1.0)
+        phase -= std::floor (phase);
+}
 }
 
 // The scratch of one chunk, on the stack; the render writes every entry
@@ -110,8 +117,7 @@ float VoiceEngine::renderSample()
 
         auto& phase = opPhases[static_cast<size_t> (i)];
         phase = phase + static_cast<double> (freq) / sampleRate;
-        if (phase >= 1.0)
-            phase -= std::floor (phase);
+        wrapPhase (phase);
 
         const float x = pm / twoPi + static_cast<float> (phase);
         out[static_cast<size_t> (i)] = waveformValue (o.waveform, x) * e;
@@ -394,13 +400,6 @@ void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
 
 namespace
 {
-// An operator's phase wraps back into [0, 1) once it reaches 1.
-void wrapPhase (double& phase)
-{
-    if (phase >= 1.0)
-        phase -= std::floor (phase);
-}
-
 // Runs count phases on in double precision, each by increment (k, n) on
 // sample n, writing them to rows; their sums are carried in one loop so that
 // the additions overlap, and a silent LFO's phase moves on in the same loop
