@@ -94,9 +94,16 @@ void BiquadFilter::processPair (BiquadFilter& first, float* firstSamples,
         return;
     }
 
+    // Working on copies keeps the histories in registers: a store into a
+    // sample buffer could otherwise alias a filter's state, so the two chains
+    // would wait on memory and on each other.
+    BiquadFilter a = first;
+    BiquadFilter b = second;
     for (int i = 0; i < numSamples; ++i)
     {
-        firstSamples[i] = first.processSample (firstSamples[i]);
-        secondSamples[i] = second.processSample (secondSamples[i]);
+        firstSamples[i] = a.processSample (firstSamples[i]);
+        secondSamples[i] = b.processSample (secondSamples[i]);
     }
+    first = a;
+    second = b;
 }
