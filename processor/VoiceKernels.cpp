@@ -16,11 +16,15 @@
 // Each loop is compiled for the baseline, for SSE4.1 (whose rounding
 // instructions let floor vectorise) and for wider vectors, and the
 // processor picks one when the library loads. The arithmetic is the same on
-// every path: no contraction into fused multiply-adds, no reordering.
+// every path: no contraction into fused multiply-adds, no reordering. The
+// helpers holding loops are always inlined into each copy, so that their
+// loops too are compiled for that copy's instruction set.
 #if defined(__GNUC__) && defined(__x86_64__) && ! defined(__APPLE__) && ! defined(VELORIN_KERNELS_SINGLE_TARGET)
  #define VELORIN_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "sse4.1", "default")))
+ #define VELORIN_LOOP_HELPER __attribute__ ((always_inline)) inline
 #else
  #define VELORIN_VECTOR_CLONES
+ #define VELORIN_LOOP_HELPER inline
 #endif
 
 namespace
@@ -32,32 +36,65 @@ constexpr float tremoloScale = 0.5f;
 
 inline float fraction (float x) { return x - std::floor (x); }
 
-// envelope (i) gives the envelope's value on sample i.
-template <typename Shape, typename Envelope>
-inline void shapeLoop (const float* pm, const double* phase, Envelope envelope, float* out, int n, Shape shape)
-{
-    if (pm == nullptr)
-        for (int i = 0; i < n; ++i)
-            out[i] = shape (fraction (static_cast<float> (phase[i]))) * envelope (i);
-    else
-        for (int i = 0; i < n; ++i)
-            out[i] = shape (fraction (pm[i] / twoPi + static_cast<float> (phase[i]))) * envelope (i);
-}
-
 inline float sineShape (float f) { return elementary::sine (twoPi * f); }
 inline float triangleShape (float f) { return elementary::arcsine (std::clamp (elementary::sine (twoPi * f), -1.0f, 1.0f)) * twoOverPi; }
 inline float squareShape (float f) { return elementary::hyperbolicTangent (squareDrive * elementary::sine (twoPi * f)); }
 inline float sawShape (float f) { return 2.0f * f - 1.0f; }
 
+// The waveform's position in its cycle: the phase, moved on by the
+// modulation when there is any.
+inline float position (double phase) { return fraction (static_cast<float> (phase)); }
+inline float position (float pm, double phase) { return fraction (pm / twoPi + static_cast<float> (phase)); }
+
+// envelope (i) gives the envelope's value on sample i.
+template <typename Shape, typename Envelope>
+VELORIN_LOOP_HELPER void shapeLoop (const float* pm, const double* phase, Envelope envelope, float* out, int n, Shape shape)
+{
+    if (pm == nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = shape (position (phase[i])) * envelope (i);
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = shape (position (pm[i], phase[i])) * envelope (i);
+}
+
+// out = the sine of each sample's position. The triangle and the square pass
+// it through a second function; in one loop, the chain of dependent steps per
+// sample is so long that too few samples are in flight at once, so each step
+// runs over the whole run in a loop of its own.
+VELORIN_LOOP_HELPER void sineOfPositions (const float* pm, const double* phase, float* out, int n)
+{
+    if (pm == nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = twoPi * position (phase[i]);
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = twoPi * position (pm[i], phase[i]);
+    for (int i = 0; i < n; ++i)
+        out[i] = elementary::sine (out[i]);
+}
+
 template <typename Envelope>
-inline void waveformLoop (int waveform, const float* pm, const double* phase, Envelope envelope, float* out, int n)
+VELORIN_LOOP_HELPER void waveformLoop (int waveform, const float* pm, const double* phase, Envelope envelope, float* out, int n)
 {
     switch (waveform)
     {
-        case static_cast<int> (Waveform::triangle): shapeLoop (pm, phase, envelope, out, n, triangleShape); break;
-        case static_cast<int> (Waveform::square):   shapeLoop (pm, phase, envelope, out, n, squareShape); break;
-        case static_cast<int> (Waveform::saw):      shapeLoop (pm, phase, envelope, out, n, sawShape); break;
-        default:                                    shapeLoop (pm, phase, envelope, out, n, sineShape); break;
+        case static_cast<int> (Waveform::triangle):
+            sineOfPositions (pm, phase, out, n);
+            for (int i = 0; i < n; ++i)
+                out[i] = elementary::arcsine (std::clamp (out[i], -1.0f, 1.0f)) * twoOverPi * envelope (i);
+            break;
+        case static_cast<int> (Waveform::square):
+            sineOfPositions (pm, phase, out, n);
+            for (int i = 0; i < n; ++i)
+                out[i] = elementary::hyperbolicTangent (squareDrive * out[i]) * envelope (i);
+            break;
+        case static_cast<int> (Waveform::saw): shapeLoop (pm, phase, envelope, out, n, sawShape); break;
+        default:
+            sineOfPositions (pm, phase, out, n);
+            for (int i = 0; i < n; ++i)
+                out[i] = out[i] * envelope (i);
+            break;
     }
 }
 }
