@@ -36,66 +36,65 @@ constexpr float tremoloScale = 0.5f;
 
 inline float fraction (float x) { return x - std::floor (x); }
 
-inline float sineShape (float f) { return elementary::sine (twoPi * f); }
-inline float triangleShape (float f) { return elementary::arcsine (std::clamp (elementary::sine (twoPi * f), -1.0f, 1.0f)) * twoOverPi; }
-inline float squareShape (float f) { return elementary::hyperbolicTangent (squareDrive * elementary::sine (twoPi * f)); }
 inline float sawShape (float f) { return 2.0f * f - 1.0f; }
 
 // The waveform's position in its cycle: the phase, moved on by the
 // modulation when there is any.
 inline float position (double phase) { return fraction (static_cast<float> (phase)); }
 inline float position (float pm, double phase) { return fraction (pm / twoPi + static_cast<float> (phase)); }
+inline float position (float phase) { return fraction (phase); }
 
+// The sine, triangle and square are functions of the sine of the position's
+// angle. Evaluated in one loop, the chain of dependent steps per sample is so
+// long that too few samples are in flight at once, so the angle, its sine and
+// the shape that follows each run over the whole run in a loop of their own.
 // envelope (i) gives the envelope's value on sample i.
-template <typename Shape, typename Envelope>
-VELORIN_LOOP_HELPER void shapeLoop (const float* pm, const double* phase, Envelope envelope, float* out, int n, Shape shape)
+template <typename Envelope>
+VELORIN_LOOP_HELPER void shapeSines (int waveform, Envelope envelope, float* out, int n)
 {
-    if (pm == nullptr)
-        for (int i = 0; i < n; ++i)
-            out[i] = shape (position (phase[i])) * envelope (i);
-    else
-        for (int i = 0; i < n; ++i)
-            out[i] = shape (position (pm[i], phase[i])) * envelope (i);
-}
-
-// out = the sine of each sample's position. The triangle and the square pass
-// it through a second function; in one loop, the chain of dependent steps per
-// sample is so long that too few samples are in flight at once, so each step
-// runs over the whole run in a loop of its own.
-VELORIN_LOOP_HELPER void sineOfPositions (const float* pm, const double* phase, float* out, int n)
-{
-    if (pm == nullptr)
-        for (int i = 0; i < n; ++i)
-            out[i] = twoPi * position (phase[i]);
-    else
-        for (int i = 0; i < n; ++i)
-            out[i] = twoPi * position (pm[i], phase[i]);
     for (int i = 0; i < n; ++i)
         out[i] = elementary::sine (out[i]);
+
+    switch (waveform)
+    {
+        case static_cast<int> (Waveform::triangle):
+            for (int i = 0; i < n; ++i)
+                out[i] = elementary::arcsine (std::clamp (out[i], -1.0f, 1.0f)) * twoOverPi * envelope (i);
+            break;
+        case static_cast<int> (Waveform::square):
+            for (int i = 0; i < n; ++i)
+                out[i] = elementary::hyperbolicTangent (squareDrive * out[i]) * envelope (i);
+            break;
+        default:
+            for (int i = 0; i < n; ++i)
+                out[i] = out[i] * envelope (i);
+            break;
+    }
+}
+
+// out = the waveform at each sample's position, times envelope (i); position
+// (i) gives the position.
+template <typename Position, typename Envelope>
+VELORIN_LOOP_HELPER void shapeLoop (int waveform, Position position, Envelope envelope, float* out, int n)
+{
+    if (waveform == static_cast<int> (Waveform::saw))
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = sawShape (position (i)) * envelope (i);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = twoPi * position (i);
+    shapeSines (waveform, envelope, out, n);
 }
 
 template <typename Envelope>
 VELORIN_LOOP_HELPER void waveformLoop (int waveform, const float* pm, const double* phase, Envelope envelope, float* out, int n)
 {
-    switch (waveform)
-    {
-        case static_cast<int> (Waveform::triangle):
-            sineOfPositions (pm, phase, out, n);
-            for (int i = 0; i < n; ++i)
-                out[i] = elementary::arcsine (std::clamp (out[i], -1.0f, 1.0f)) * twoOverPi * envelope (i);
-            break;
-        case static_cast<int> (Waveform::square):
-            sineOfPositions (pm, phase, out, n);
-            for (int i = 0; i < n; ++i)
-                out[i] = elementary::hyperbolicTangent (squareDrive * out[i]) * envelope (i);
-            break;
-        case static_cast<int> (Waveform::saw): shapeLoop (pm, phase, envelope, out, n, sawShape); break;
-        default:
-            sineOfPositions (pm, phase, out, n);
-            for (int i = 0; i < n; ++i)
-                out[i] = out[i] * envelope (i);
-            break;
-    }
+    if (pm == nullptr)
+        shapeLoop (waveform, [phase] (int i) { return position (phase[i]); }, envelope, out, n);
+    else
+        shapeLoop (waveform, [pm, phase] (int i) { return position (pm[i], phase[i]); }, envelope, out, n);
 }
 }
 
@@ -116,25 +115,7 @@ void operatorOutputAtLevel (int waveform, const float* pm, const double* phase, 
 VELORIN_VECTOR_CLONES
 void lfoOutput (int waveform, const float* phase, float* out, int n)
 {
-    switch (waveform)
-    {
-        case static_cast<int> (Waveform::triangle):
-            for (int i = 0; i < n; ++i)
-                out[i] = triangleShape (fraction (phase[i]));
-            break;
-        case static_cast<int> (Waveform::square):
-            for (int i = 0; i < n; ++i)
-                out[i] = squareShape (fraction (phase[i]));
-            break;
-        case static_cast<int> (Waveform::saw):
-            for (int i = 0; i < n; ++i)
-                out[i] = sawShape (fraction (phase[i]));
-            break;
-        default:
-            for (int i = 0; i < n; ++i)
-                out[i] = sineShape (fraction (phase[i]));
-            break;
-    }
+    shapeLoop (waveform, [phase] (int i) { return position (phase[i]); }, [] (int) { return 1.0f; }, out, n);
 }
 
 VELORIN_VECTOR_CLONES
