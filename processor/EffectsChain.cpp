@@ -1,14 +1,8 @@
-// Floating-point traps are observed nowhere in the engine; without them the
-// compiler may evaluate both sides of a select, which lets the chorus's loop
-// of sines vectorise. The values are the same either way.
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC optimize ("no-trapping-math")
-#endif
-
 #include "processor/EffectsChain.h"
 
 #include "processor/ElementaryFunctions.h"
 #include "processor/SampleChecks.h"
+#include "processor/VoiceKernels.h"
 
 #include <algorithm>
 #include <array>
@@ -227,15 +221,12 @@ void EffectsChain::glideChorus (float* angle, float* swing, float* mix, int coun
 
 void EffectsChain::readChorus (float* left, float* right, const float* angle, const float* swing, const float* mix, int count)
 {
-    // The sines in a loop of their own: a call inside the read loop would make
-    // every live value there go through memory around it.
+    // The sines in a loop of their own, vectorised as the voice's are: a call
+    // inside the read loop would make every live value there go through
+    // memory around it.
     std::array<float, maxRun> delayLeft, delayRight;
-    const auto lineRate = static_cast<float> (chorusLine.sampleRate);
-    for (size_t k = 0; k < static_cast<size_t> (count); ++k)
-    {
-        delayLeft[k] = (elementary::sine (angle[k]) * swing[k] + chorusCentreSeconds) * lineRate;
-        delayRight[k] = (elementary::sine (angle[k] + quarterCycle) * swing[k] + chorusCentreSeconds) * lineRate;
-    }
+    voicekernels::chorusDelays (angle, swing, quarterCycle, chorusCentreSeconds, static_cast<float> (chorusLine.sampleRate),
+                                delayLeft.data(), delayRight.data(), count);
 
     auto& line = chorusLine;
     for (int i = 0; i < count; ++i)

@@ -167,4 +167,15 @@ void finalMix (const float* sum, const float* tremolo, float gain, float* out, i
     for (int i = 0; i < n; ++i)
         out[i] = (1.0f - tremoloScale * tremolo[i]) * (gain * sum[i]);
 }
+
+VELORIN_VECTOR_CLONES
+void chorusDelays (const float* angle, const float* swing, float quarterTurn, float centre, float scale,
+                   float* left, float* right, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = (elementary::sine (angle[i]) * swing[i] + centre) * scale;
+        right[i] = (elementary::sine (angle[i] + quarterTurn) * swing[i] + centre) * scale;
+    }
+}
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Loops of the voice's render over a short run of samples, vectorised where
-// the processor allows it. Each computes, per sample, exactly the arithmetic
+// Loops of the voice's render (and the chorus's sines) over a short run of
+// samples, vectorised where the processor allows it. Each computes, per sample, exactly the arithmetic
 // of the one-sample render, so the result does not depend on the path taken.
 //
 // The tests compile these loops again, once per instruction set, under
@@ -40,4 +40,9 @@ void phaseIncrements (const float* ratioBase, float operatorRatio, double sample
 
 // out = (1 - 0.5 * tremolo) * (gain * sum).
 void finalMix (const float* sum, const float* tremolo, float gain, float* out, int n);
+
+// The chorus's two read delays: left = (sin angle * swing + centre) * scale,
+// and right the same a quarter turn ahead, at sin (angle + quarterTurn).
+void chorusDelays (const float* angle, const float* swing, float quarterTurn, float centre, float scale,
+                   float* left, float* right, int n);
 }

@@ -14,6 +14,7 @@ struct KernelSet
                              float*, float*, int);
     void (*phaseIncrements) (const float*, float, double, double*, int);
     void (*finalMix) (const float*, const float*, float, float*, int);
+    void (*chorusDelays) (const float*, const float*, float, float, float, float*, float*, int);
 };
 
 namespace voicekernels_avx512 { KernelSet kernelSet(); }

@@ -29,7 +29,7 @@ std::vector<Variant> variants()
 {
     const KernelSet dispatched { &voicekernels::operatorOutput, &voicekernels::operatorOutputAtLevel, &voicekernels::lfoOutput, &voicekernels::addModulation,
                                  &voicekernels::addToOutput, &voicekernels::pitchAndTremolo,
-                                 &voicekernels::phaseIncrements, &voicekernels::finalMix };
+                                 &voicekernels::phaseIncrements, &voicekernels::finalMix, &voicekernels::chorusDelays };
     return {
         { "baseline", true, voicekernels_baseline::kernelSet() },
         { "sse4.1", __builtin_cpu_supports ("sse4.1") != 0, voicekernels_sse41::kernelSet() },
@@ -70,7 +70,7 @@ std::vector<T> values (std::mt19937& rng, double lo, double hi, std::initializer
 
 struct Inputs
 {
-    std::vector<float> pm, envelope, lfoPhase, pitchEnv, bend, mod, lfo, ratioBase, sum, tremolo, modulator;
+    std::vector<float> pm, envelope, lfoPhase, pitchEnv, bend, mod, lfo, ratioBase, sum, tremolo, modulator, chorusAngle, chorusSwing;
     std::vector<double> phase;
 };
 
@@ -90,6 +90,8 @@ Inputs drawInputs (std::mt19937& rng, bool wheelsAtRest)
     in.sum = values<float> (rng, -4.0, 4.0);
     in.tremolo = values<float> (rng, -1.0, 1.0);
     in.modulator = values<float> (rng, -1.0, 1.0, { -1.0f, 1.0f });
+    in.chorusAngle = values<float> (rng, 0.0, twoPi, { 0.0f, twoPi * 0.25f, twoPi * 0.5f, twoPi * 0.75f, twoPi });
+    in.chorusSwing = values<float> (rng, 0.0, 0.005, { 0.0f, 0.005f });
     return in;
 }
 
@@ -129,6 +131,11 @@ Outputs runAll (const KernelSet& k, const Inputs& in, int n)
         for (const float ratio : { 0.5f, 1.0f, 7.0f * 1.0293022f, 32.0f })
             k.phaseIncrements (in.ratioBase.data(), ratio, rate, o.doubles.emplace_back (static_cast<size_t> (n)).data(), n);
     k.finalMix (in.sum.data(), in.tremolo.data(), 0.7f * 0.63f, out(), n);
+    for (const float rate : { 44100.0f, 96000.0f })
+    {
+        float* left = out();
+        k.chorusDelays (in.chorusAngle.data(), in.chorusSwing.data(), 1.5707964f, 0.01f, rate, left, out(), n);
+    }
     return o;
 }
 
