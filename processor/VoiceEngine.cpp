@@ -390,8 +390,8 @@ void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
         chunk.lfoPhase[n++] = static_cast<float> (phase);
 
         const auto run = evenStepsFrom (phase, increment, numSamples - n);
-        for (int k = 1; k <= run.count; ++k)
-            chunk.lfoPhase[n + k - 1] = static_cast<float> (phase + static_cast<double> (k) * run.step);
+        if (run.count > 0)
+            voicekernels::evenSteps (phase, run.step, chunk.lfoPhase + n, run.count);
         phase = phase + static_cast<double> (run.count) * run.step;
         n += run.count;
     }

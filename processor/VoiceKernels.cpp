@@ -162,6 +162,13 @@ void phaseIncrements (const float* ratioBase, float operatorRatio, double sample
 }
 
 VELORIN_VECTOR_CLONES
+void evenSteps (double start, double step, float* out, int n)
+{
+    for (int k = 0; k < n; ++k)
+        out[k] = static_cast<float> (start + static_cast<double> (k + 1) * step);
+}
+
+VELORIN_VECTOR_CLONES
 void finalMix (const float* sum, const float* tremolo, float gain, float* out, int n)
 {
     for (int i = 0; i < n; ++i)

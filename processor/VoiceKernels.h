@@ -38,6 +38,10 @@ void pitchAndTremolo (const float* pitchEnv, const float* bend, const float* mod
 // increment = (operatorRatio * ratioBase) / sampleRate, in double.
 void phaseIncrements (const float* ratioBase, float operatorRatio, double sampleRate, double* increment, int n);
 
+// out[k] = start + (k + 1) * step in double, rounded to float: a run of even
+// steps of the LFO's phase.
+void evenSteps (double start, double step, float* out, int n);
+
 // out = (1 - 0.5 * tremolo) * (gain * sum).
 void finalMix (const float* sum, const float* tremolo, float gain, float* out, int n);
 

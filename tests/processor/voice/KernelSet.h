@@ -13,6 +13,7 @@ struct KernelSet
     void (*pitchAndTremolo) (const float*, const float*, const float*, const float*, float, float, float, float,
                              float*, float*, int);
     void (*phaseIncrements) (const float*, float, double, double*, int);
+    void (*evenSteps) (double, double, float*, int);
     void (*finalMix) (const float*, const float*, float, float*, int);
     void (*chorusDelays) (const float*, const float*, float, float, float, float*, float*, int);
 };

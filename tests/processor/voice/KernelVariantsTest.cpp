@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(VELORIN_KERNEL_VARIANTS)
@@ -29,7 +30,7 @@ std::vector<Variant> variants()
 {
     const KernelSet dispatched { &voicekernels::operatorOutput, &voicekernels::operatorOutputAtLevel, &voicekernels::lfoOutput, &voicekernels::addModulation,
                                  &voicekernels::addToOutput, &voicekernels::pitchAndTremolo,
-                                 &voicekernels::phaseIncrements, &voicekernels::finalMix, &voicekernels::chorusDelays };
+                                 &voicekernels::phaseIncrements, &voicekernels::evenSteps, &voicekernels::finalMix, &voicekernels::chorusDelays };
     return {
         { "baseline", true, voicekernels_baseline::kernelSet() },
         { "sse4.1", __builtin_cpu_supports ("sse4.1") != 0, voicekernels_sse41::kernelSet() },
@@ -130,6 +131,9 @@ Outputs runAll (const KernelSet& k, const Inputs& in, int n)
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
         for (const float ratio : { 0.5f, 1.0f, 7.0f * 1.0293022f, 32.0f })
             k.phaseIncrements (in.ratioBase.data(), ratio, rate, o.doubles.emplace_back (static_cast<size_t> (n)).data(), n);
+    // An LFO phase's even steps, rounded to float: a slow and a fast rate.
+    for (const auto& [start, step] : { std::pair { 0x1p-3 + 0x1p-40, 0x1p-16 + 0x1p-45 }, std::pair { 0.5, 0.0031 } })
+        k.evenSteps (start, step, out(), n);
     k.finalMix (in.sum.data(), in.tremolo.data(), 0.7f * 0.63f, out(), n);
     for (const float rate : { 44100.0f, 96000.0f })
     {
