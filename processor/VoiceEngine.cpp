@@ -211,9 +211,11 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
     const bool uniformPitch = lfoSilent && chunk.steadyBend && chunk.steadyPitchEnvelope;
 
     // Values that hold over the chunk are written once, and spread over it
-    // only where a loop reads them sample by sample.
+    // only where a loop reads them sample by sample: when the LFO alone moves
+    // the pitch, its loop takes the three held values as they are.
     const int pitchSamples = uniformPitch ? 1 : n;
-    if (! uniformPitch)
+    const bool lfoAloneMoves = ! uniformPitch && chunk.steadyMod && chunk.steadyBend && chunk.steadyPitchEnvelope;
+    if (! uniformPitch && ! lfoAloneMoves)
         spreadHeldValues (chunk, n);
 
     const auto& p = params;
@@ -231,6 +233,12 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
     {
         holdPitch (chunk);
         std::fill_n (chunk.tremolo, n, heldPitch.tremolo);
+    }
+    else if (lfoAloneMoves)
+    {
+        voicekernels::pitchAndTremoloOfLfo (chunk.lfo, chunk.envelopes[pitchSlot][0], chunk.bend[0], chunk.mod[0], p.pitchDepth,
+                                            std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
+                                            chunk.ratioBase, chunk.tremolo, n);
     }
     else
     {

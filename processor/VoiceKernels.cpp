@@ -154,6 +154,24 @@ void pitchAndTremolo (const float* pitchEnv, const float* bend, const float* mod
     }
 }
 
+// The held values' share of each sum and product, taken once: the same
+// operations in the same order as pitchAndTremolo's.
+VELORIN_VECTOR_CLONES
+void pitchAndTremoloOfLfo (const float* lfo, float pitchEnv, float bend, float mod,
+                           float pitchDepth, float vibratoDepth, float levelDepth, float baseFrequency,
+                           float* ratioBase, float* tremolo, int n)
+{
+    const float heldPitch = pitchEnv * pitchDepth + bend;
+    const float vibratoScale = vibratoDepth * mod;
+    for (int i = 0; i < n; ++i)
+    {
+        const float vibrato = vibratoScale * lfo[i];
+        tremolo[i] = lfo[i] * levelDepth * mod;
+        const float ratio = elementary::powerOfTwo ((heldPitch + vibrato) / semitonesPerOctave);
+        ratioBase[i] = ratio * baseFrequency;
+    }
+}
+
 VELORIN_VECTOR_CLONES
 void phaseIncrements (const float* ratioBase, float operatorRatio, double sampleRate, double* increment, int n)
 {

@@ -35,6 +35,11 @@ void pitchAndTremolo (const float* pitchEnv, const float* bend, const float* mod
                       float pitchDepth, float vibratoDepth, float levelDepth, float baseFrequency,
                       float* ratioBase, float* tremolo, int n);
 
+// The same with the pitch envelope, bend and wheel holding one value each.
+void pitchAndTremoloOfLfo (const float* lfo, float pitchEnv, float bend, float mod,
+                           float pitchDepth, float vibratoDepth, float levelDepth, float baseFrequency,
+                           float* ratioBase, float* tremolo, int n);
+
 // increment = (operatorRatio * ratioBase) / sampleRate, in double.
 void phaseIncrements (const float* ratioBase, float operatorRatio, double sampleRate, double* increment, int n);
 

@@ -7,6 +7,6 @@ namespace VELORIN_KERNEL_NAMESPACE
 {
 KernelSet kernelSet()
 {
-    return { &operatorOutput, &operatorOutputAtLevel, &lfoOutput, &addModulation, &addToOutput, &pitchAndTremolo, &phaseIncrements, &evenSteps, &finalMix, &chorusDelays };
+    return { &operatorOutput, &operatorOutputAtLevel, &lfoOutput, &addModulation, &addToOutput, &pitchAndTremolo, &pitchAndTremoloOfLfo, &phaseIncrements, &evenSteps, &finalMix, &chorusDelays };
 }
 }

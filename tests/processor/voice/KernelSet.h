@@ -12,6 +12,7 @@ struct KernelSet
     void (*addToOutput) (const float*, float, bool, float*, int);
     void (*pitchAndTremolo) (const float*, const float*, const float*, const float*, float, float, float, float,
                              float*, float*, int);
+    void (*pitchAndTremoloOfLfo) (const float*, float, float, float, float, float, float, float, float*, float*, int);
     void (*phaseIncrements) (const float*, float, double, double*, int);
     void (*evenSteps) (double, double, float*, int);
     void (*finalMix) (const float*, const float*, float, float*, int);

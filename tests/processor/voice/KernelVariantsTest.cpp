@@ -30,7 +30,7 @@ std::vector<Variant> variants()
 {
     const KernelSet dispatched { &voicekernels::operatorOutput, &voicekernels::operatorOutputAtLevel, &voicekernels::lfoOutput, &voicekernels::addModulation,
                                  &voicekernels::addToOutput, &voicekernels::pitchAndTremolo,
-                                 &voicekernels::phaseIncrements, &voicekernels::evenSteps, &voicekernels::finalMix, &voicekernels::chorusDelays };
+                                 &voicekernels::pitchAndTremoloOfLfo, &voicekernels::phaseIncrements, &voicekernels::evenSteps, &voicekernels::finalMix, &voicekernels::chorusDelays };
     return {
         { "baseline", true, voicekernels_baseline::kernelSet() },
         { "sse4.1", __builtin_cpu_supports ("sse4.1") != 0, voicekernels_sse41::kernelSet() },
@@ -127,6 +127,9 @@ Outputs runAll (const KernelSet& k, const Inputs& in, int n)
         float* ratio = out();
         k.pitchAndTremolo (in.pitchEnv.data(), in.bend.data(), in.mod.data(), in.lfo.data(), pitchDepth, 0.5f, 0.8f,
                            261.62558f, ratio, out(), n);
+        float* heldRatio = out();
+        k.pitchAndTremoloOfLfo (in.lfo.data(), in.pitchEnv[0], in.bend[1], in.mod[2], pitchDepth, 0.5f, 0.8f,
+                                261.62558f, heldRatio, out(), n);
     }
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
         for (const float ratio : { 0.5f, 1.0f, 7.0f * 1.0293022f, 32.0f })
