@@ -295,8 +295,7 @@ void EffectsChain::runReverb (float* left, float* right, int count)
         reverb.mix = mixValue;
     }
 
-    reverb.channels[0].processRun (left, wetLeft.data(), count);
-    reverb.channels[1].processRun (right, wetRight.data(), count);
+    reverb.processRun (left, right, wetLeft.data(), wetRight.data(), count);
 
     for (int i = 0; i < count; ++i)
     {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr double fallbackSampleRate = 44100.0;
@@ -89,93 +93,289 @@ float ReverbChannel::process (float input)
 
 namespace
 {
-// Where a stage reads and writes during a stretch in which neither position
-// wraps: plain pointers, stepped together.
-struct StretchPointers
+// A stage's read and write positions for the run, as pointers, each with how
+// far it goes before it wraps.
+struct StagePositions
 {
-    const float* read;
+    float* read;
     float* write;
+    int readLeft;
+    int writeLeft;
+    int length;
 };
 
-// How far a stage's read and write positions both go before either wraps.
-template <typename Stage>
-int stretchBeforeWrap (const Stage& stage)
+struct ChannelPositions
 {
-    return std::min (stage.bufferLength - stage.index, stage.bufferLength - readIndexOf (stage));
-}
+    std::array<StagePositions, 4> combs;
+    std::array<StagePositions, 2> allpasses;
+};
+
+// A channel's settings and comb states in locals for the run, so that a store
+// into a buffer cannot force them to be reloaded.
+struct ChannelSettings
+{
+    std::array<float, 4> feedback;
+    std::array<float, 4> damping;
+    std::array<float, 4> store;
+    std::array<float, 2> gain;
+};
 
 template <typename Stage>
-StretchPointers pointers (Stage& stage)
+StagePositions positionsOf (Stage& stage)
 {
     float* base = stage.buffer.data();
-    return { base + readIndexOf (stage), base + stage.index };
+    const int read = readIndexOf (stage);
+    return { base + read, base + stage.index, stage.bufferLength - read, stage.bufferLength - stage.index, stage.bufferLength };
 }
 
+ChannelPositions positionsOf (ReverbChannel& channel)
+{
+    auto& c = channel.combs;
+    return { { positionsOf (c[0]), positionsOf (c[1]), positionsOf (c[2]), positionsOf (c[3]) },
+             { positionsOf (channel.allpasses[0]), positionsOf (channel.allpasses[1]) } };
+}
+
+ChannelSettings settingsOf (const ReverbChannel& channel)
+{
+    const auto& c = channel.combs;
+    return { { c[0].feedback, c[1].feedback, c[2].feedback, c[3].feedback },
+             { c[0].damping, c[1].damping, c[2].damping, c[3].damping },
+             { c[0].store, c[1].store, c[2].store, c[3].store },
+             { channel.allpasses[0].gain, channel.allpasses[1].gain } };
+}
+
+// A stretch is as long as no position wraps within it, and no longer than
+// any delay, so that no stage reads a slot it writes within the stretch.
+// Every read then sees the value it would see sample by sample, whichever
+// order the stretch's reads and writes take.
+int shortestDelay (const ReverbChannel& channel)
+{
+    int shortest = channel.combs[0].delay;
+    for (const auto& comb : channel.combs)
+        shortest = std::min (shortest, comb.delay);
+    for (const auto& allpass : channel.allpasses)
+        shortest = std::min (shortest, allpass.delay);
+    return shortest;
+}
+
+int stretchLength (const ChannelPositions& p, int limit)
+{
+    for (const auto& comb : p.combs)
+        limit = std::min ({ limit, comb.readLeft, comb.writeLeft });
+    for (const auto& allpass : p.allpasses)
+        limit = std::min ({ limit, allpass.readLeft, allpass.writeLeft });
+    return limit;
+}
+
+void advance (float*& at, int& left, int length, int count)
+{
+    at += count;
+    left -= count;
+    if (left == 0)
+    {
+        at -= length;
+        left = length;
+    }
+}
+
+void advance (ChannelPositions& p, int count)
+{
+    for (auto& comb : p.combs)
+    {
+        advance (comb.read, comb.readLeft, comb.length, count);
+        advance (comb.write, comb.writeLeft, comb.length, count);
+    }
+    for (auto& allpass : p.allpasses)
+    {
+        advance (allpass.read, allpass.readLeft, allpass.length, count);
+        advance (allpass.write, allpass.writeLeft, allpass.length, count);
+    }
+}
+
+// The run's positions and comb states go back into the stages.
 template <typename Stage>
-void advanceBy (Stage& stage, int count)
+void keep (Stage& stage, const StagePositions& p)
 {
-    stage.index += count;
-    if (stage.index >= stage.bufferLength)
-        stage.index -= stage.bufferLength;
-}
+    stage.index = static_cast<int> (p.write - stage.buffer.data());
 }
 
-// The same steps as process, sample by sample, over stretches in which no
-// position wraps, so each stage steps two pointers instead of wrapping two
-// indices. A read of a slot written earlier in the stretch still follows the
-// write, since every access goes through the buffer in sample order.
-void ReverbChannel::processRun (const float* input, float* output, int count)
+void keep (ReverbChannel& channel, const ChannelPositions& p, const ChannelSettings& s)
 {
-    const std::array<float, 4> feedback { combs[0].feedback, combs[1].feedback, combs[2].feedback, combs[3].feedback };
-    const std::array<float, 4> damping { combs[0].damping, combs[1].damping, combs[2].damping, combs[3].damping };
-    const std::array<float, 2> gain { allpasses[0].gain, allpasses[1].gain };
-    std::array<float, 4> store { combs[0].store, combs[1].store, combs[2].store, combs[3].store };
+    for (size_t k = 0; k < 4; ++k)
+    {
+        keep (channel.combs[k], p.combs[k]);
+        channel.combs[k].store = s.store[k];
+    }
+    for (size_t k = 0; k < 2; ++k)
+        keep (channel.allpasses[k], p.allpasses[k]);
+}
+
+// ReverbChannel::process on samples [from, to) of a stretch.
+void stepSamples (const ChannelPositions& p, ChannelSettings& s, const float* in, float* out, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+    {
+        const float x = in[i];
+        float sum = 0.0f;
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const float y = p.combs[k].read[i];
+            s.store[k] = (1.0f - s.damping[k]) * y + s.damping[k] * s.store[k];
+            p.combs[k].write[i] = s.store[k] * s.feedback[k] + x;
+            sum = sum + y;
+        }
+
+        float a = sum * combOutputScale;
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const float v = p.allpasses[k].read[i];
+            const float passed = v - s.gain[k] * a;
+            p.allpasses[k].write[i] = s.gain[k] * passed + a;
+            a = passed;
+        }
+        out[i] = a;
+    }
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Four samples at a time, with the same operations on the same operands as
+// stepSamples. A comb's state depends on its previous state, so those steps
+// run with a channel's four combs side by side, one sample after the other;
+// both channels in one loop keep two such chains in flight. The sums and the
+// allpasses wait on nothing and run four samples side by side.
+struct CombLanes
+{
+    __m128 undamped;
+    __m128 damping;
+    __m128 feedback;
+    __m128 store;
+};
+
+CombLanes combLanesOf (const ChannelSettings& s)
+{
+    const __m128 damping = _mm_loadu_ps (s.damping.data());
+    return { _mm_sub_ps (_mm_set1_ps (1.0f), damping), damping, _mm_loadu_ps (s.feedback.data()),
+             _mm_loadu_ps (s.store.data()) };
+}
+
+// Four samples of each comb become each sample's four combs, and back.
+inline void transpose (__m128& r0, __m128& r1, __m128& r2, __m128& r3)
+{
+    const __m128 t0 = _mm_unpacklo_ps (r0, r1);
+    const __m128 t1 = _mm_unpacklo_ps (r2, r3);
+    const __m128 t2 = _mm_unpackhi_ps (r0, r1);
+    const __m128 t3 = _mm_unpackhi_ps (r2, r3);
+    r0 = _mm_movelh_ps (t0, t1);
+    r1 = _mm_movehl_ps (t1, t0);
+    r2 = _mm_movelh_ps (t2, t3);
+    r3 = _mm_movehl_ps (t3, t2);
+}
+
+// One sample's step of a channel's four combs; leaves the state times the
+// feedback in place of the comb outputs.
+inline void stepCombs (CombLanes& lanes, __m128& y)
+{
+    lanes.store = _mm_add_ps (_mm_mul_ps (lanes.undamped, y), _mm_mul_ps (lanes.damping, lanes.store));
+    y = _mm_mul_ps (lanes.store, lanes.feedback);
+}
+
+// Samples i to i + 3 of a channel's combs; returns what the allpasses take.
+inline __m128 combGroup (const ChannelPositions& p, CombLanes& lanes, const float* in, int i)
+{
+    __m128 y0 = _mm_loadu_ps (p.combs[0].read + i);
+    __m128 y1 = _mm_loadu_ps (p.combs[1].read + i);
+    __m128 y2 = _mm_loadu_ps (p.combs[2].read + i);
+    __m128 y3 = _mm_loadu_ps (p.combs[3].read + i);
+    const __m128 sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_setzero_ps(), y0), y1), y2), y3);
+
+    transpose (y0, y1, y2, y3);
+    stepCombs (lanes, y0);
+    stepCombs (lanes, y1);
+    stepCombs (lanes, y2);
+    stepCombs (lanes, y3);
+    transpose (y0, y1, y2, y3);
+
+    const __m128 x = _mm_loadu_ps (in + i);
+    _mm_storeu_ps (p.combs[0].write + i, _mm_add_ps (y0, x));
+    _mm_storeu_ps (p.combs[1].write + i, _mm_add_ps (y1, x));
+    _mm_storeu_ps (p.combs[2].write + i, _mm_add_ps (y2, x));
+    _mm_storeu_ps (p.combs[3].write + i, _mm_add_ps (y3, x));
+    return _mm_mul_ps (sum, _mm_set1_ps (combOutputScale));
+}
+
+inline __m128 allpassGroup (const StagePositions& p, float gain, __m128 a, int i)
+{
+    const __m128 g = _mm_set1_ps (gain);
+    const __m128 passed = _mm_sub_ps (_mm_loadu_ps (p.read + i), _mm_mul_ps (g, a));
+    _mm_storeu_ps (p.write + i, _mm_add_ps (_mm_mul_ps (g, passed), a));
+    return passed;
+}
+
+void allpassGroups (const ChannelPositions& p, const ChannelSettings& s, float* out, int count)
+{
+    for (int i = 0; i < count; i += 4)
+    {
+        __m128 a = _mm_loadu_ps (out + i);
+        for (size_t k = 0; k < 2; ++k)
+            a = allpassGroup (p.allpasses[k], s.gain[k], a, i);
+        _mm_storeu_ps (out + i, a);
+    }
+}
+
+// The whole groups of four of a stretch, on both channels; returns how many
+// samples they cover. The allpasses run in a loop of their own, which keeps
+// the comb loop's pointers and constants in registers.
+int runGroups (const std::array<ChannelPositions, 2>& p, std::array<ChannelSettings, 2>& s, const std::array<const float*, 2>& in,
+               const std::array<float*, 2>& out, int count)
+{
+    const int grouped = count - count % 4;
+    if (grouped == 0)
+        return 0;
+
+    std::array<CombLanes, 2> lanes { combLanesOf (s[0]), combLanesOf (s[1]) };
+    for (int i = 0; i < grouped; i += 4)
+    {
+        _mm_storeu_ps (out[0] + i, combGroup (p[0], lanes[0], in[0], i));
+        _mm_storeu_ps (out[1] + i, combGroup (p[1], lanes[1], in[1], i));
+    }
+    for (size_t c = 0; c < 2; ++c)
+        _mm_storeu_ps (s[c].store.data(), lanes[c].store);
+    for (size_t c = 0; c < 2; ++c)
+        allpassGroups (p[c], s[c], out[c], grouped);
+    return grouped;
+}
+#else
+int runGroups (const std::array<ChannelPositions, 2>&, std::array<ChannelSettings, 2>&, const std::array<const float*, 2>&,
+               const std::array<float*, 2>&, int)
+{
+    return 0;
+}
+#endif
+}
+
+void Reverb::processRun (const float* left, const float* right, float* wetLeft, float* wetRight, int count)
+{
+    std::array<ChannelPositions, 2> positions { positionsOf (channels[0]), positionsOf (channels[1]) };
+    std::array<ChannelSettings, 2> settings { settingsOf (channels[0]), settingsOf (channels[1]) };
+    const int longestStretch = std::min (shortestDelay (channels[0]), shortestDelay (channels[1]));
 
     for (int done = 0; done < count;)
     {
-        int n = count - done;
-        for (const auto& comb : combs)
-            n = std::min (n, stretchBeforeWrap (comb));
-        for (const auto& allpass : allpasses)
-            n = std::min (n, stretchBeforeWrap (allpass));
+        const int n = stretchLength (positions[1], stretchLength (positions[0], std::min (count - done, longestStretch)));
+        const std::array<const float*, 2> in { left + done, right + done };
+        const std::array<float*, 2> out { wetLeft + done, wetRight + done };
 
-        const std::array<StretchPointers, 4> c { pointers (combs[0]), pointers (combs[1]), pointers (combs[2]), pointers (combs[3]) };
-        const std::array<StretchPointers, 2> ap { pointers (allpasses[0]), pointers (allpasses[1]) };
-        const float* in = input + done;
-        float* out = output + done;
-
-        for (int i = 0; i < n; ++i)
+        const int grouped = runGroups (positions, settings, in, out, n);
+        for (size_t c = 0; c < 2; ++c)
         {
-            const float x = in[i];
-            float sum = 0.0f;
-            for (size_t k = 0; k < 4; ++k)
-            {
-                const float y = c[k].read[i];
-                store[k] = (1.0f - damping[k]) * y + damping[k] * store[k];
-                c[k].write[i] = store[k] * feedback[k] + x;
-                sum = sum + y;
-            }
-
-            float a = sum * combOutputScale;
-            for (size_t k = 0; k < 2; ++k)
-            {
-                const float v = ap[k].read[i];
-                const float passed = v - gain[k] * a;
-                ap[k].write[i] = gain[k] * passed + a;
-                a = passed;
-            }
-            out[i] = a;
+            stepSamples (positions[c], settings[c], in[c], out[c], grouped, n);
+            advance (positions[c], n);
         }
-
-        for (auto& comb : combs)
-            advanceBy (comb, n);
-        for (auto& allpass : allpasses)
-            advanceBy (allpass, n);
         done += n;
     }
 
-    for (size_t k = 0; k < 4; ++k)
-        combs[k].store = store[k];
+    for (size_t c = 0; c < 2; ++c)
+        keep (channels[c], positions[c], settings[c]);
 }
 
 void Reverb::prepare (double newSampleRate)

@@ -39,9 +39,6 @@ struct ReverbChannel
     std::array<AllpassFilter, 2> allpasses;
 
     float process (float input);
-
-    // process on each input in turn, with the same result, for `count` samples.
-    void processRun (const float* input, float* output, int count);
 };
 
 struct Reverb
@@ -56,4 +53,8 @@ struct Reverb
     void prepare (double newSampleRate);
     void setParameters();
     void clear();
+
+    // Each channel's process on each input in turn, with the same results,
+    // for `count` samples.
+    void processRun (const float* left, const float* right, float* wetLeft, float* wetRight, int count);
 };

@@ -274,6 +274,59 @@ TEST (EffectsChain, resizingTheReverbRetunesWithoutClearingTheTail)
     EXPECT_GT (tail, 1.0e-3f);
 }
 
+// The reverb's run works on stretches in which no stage reads what it writes.
+// At low rates and small sizes the delays are shorter than a run, and a
+// stretch must stop at the shortest of them; a rate low enough clamps the
+// delays to one sample.
+TEST (Reverb, runMatchesProcessAtEveryDelayLength)
+{
+    struct Case { double rate; float size; float damping; int shortestDelay; };
+    const std::vector<Case> cases { { 44100.0, 1.0f, 0.2f, 537 }, { 22050.0, 0.0f, 0.5f, 132 },
+                                    { 8000.0, 0.3f, 0.7f, 69 }, { 100.0, 0.0f, 0.5f, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        Reverb plain;
+        plain.size = c.size;
+        plain.damping = c.damping;
+        plain.prepare (c.rate);
+        auto fast = plain;
+        int shortest = plain.channels[0].combs[0].delay;
+        for (const auto& channel : plain.channels)
+            for (const auto& allpass : channel.allpasses)
+                shortest = std::min (shortest, allpass.delay);
+        ASSERT_EQ (shortest, c.shortestDelay);
+
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        std::uniform_int_distribution<int> runLength (1, 256);
+        for (int done = 0; done < 20000;)
+        {
+            const auto n = static_cast<size_t> (runLength (random));
+            std::vector<float> left (n), right (n), wetLeft (n), wetRight (n);
+            for (size_t i = 0; i < n; ++i)
+            {
+                left[i] = noise (random);
+                right[i] = noise (random);
+            }
+            fast.processRun (left.data(), right.data(), wetLeft.data(), wetRight.data(), static_cast<int> (n));
+            for (size_t i = 0; i < n; ++i)
+            {
+                ASSERT_TRUE (effects_state::same (wetLeft[i], plain.channels[0].process (left[i])));
+                ASSERT_TRUE (effects_state::same (wetRight[i], plain.channels[1].process (right[i])));
+            }
+            done += static_cast<int> (n);
+        }
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ (effects_state::firstStageDifference (plain.channels[ch].combs[i], fast.channels[ch].combs[i], "comb"), "");
+            for (size_t i = 0; i < 2; ++i)
+                EXPECT_EQ (effects_state::firstStageDifference (plain.channels[ch].allpasses[i], fast.channels[ch].allpasses[i], "allpass"), "");
+        }
+    }
+}
+
 // The block path skips the work of a chain settled to silence. Whatever the
 // input, it must leave the output and every field exactly as processSample.
 TEST (EffectsChain, blockPathMatchesProcessSampleBitForBit)
