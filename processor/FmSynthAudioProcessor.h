@@ -9,6 +9,8 @@
 #include "processor/BiquadFilter.h"
 #include "processor/BlockParameters.h"
 #include "processor/EffectsChain.h"
+#include "processor/VoiceSettings.h"
+#include "processor/VoiceSynthesiser.h"
 #include "presets/UserPreset.h"
 
 // The one object both shells host: parameters, voices, filter, effects,
@@ -74,7 +76,8 @@ public:
     std::atomic<float> pitchBendValue { 0.0f };
     std::atomic<float> modWheelValue { 0.0f };
     float modWheelSmoothed = 0.0f;
-    juce::Synthesiser synth;
+    VoiceSettings voiceSettings { parameters };
+    VoiceSynthesiser synth { voiceSettings };
     BiquadFilter filterLeft;
     BiquadFilter filterRight;
     EffectsChain effects;

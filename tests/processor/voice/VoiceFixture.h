@@ -7,13 +7,14 @@
 
 #include <vector>
 
-// One voice on a real processor's parameter tree and wheel values, driven
-// directly as the synthesiser would drive it.
+// One voice on a real processor's parameter tree, shared settings and wheel
+// values, driven directly as the synthesiser would drive it: the shared
+// settings are read before each rendering pass.
 class VoiceFixture : public ::testing::Test
 {
 protected:
     FmSynthAudioProcessor processor;
-    FmVoice voice { processor.parameters, &processor.pitchBendValue, &processor.modWheelValue };
+    FmVoice voice { processor.parameters, processor.voiceSettings, &processor.pitchBendValue, &processor.modWheelValue };
 
     void SetUp() override { voice.setCurrentPlaybackSampleRate (44100.0); }
 
@@ -35,6 +36,7 @@ protected:
     {
         juce::AudioBuffer<float> buffer (1, numSamples);
         buffer.clear();
+        processor.voiceSettings.refresh();
         voice.renderNextBlock (buffer, 0, numSamples);
         return { buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples };
     }
