@@ -87,7 +87,7 @@ void voiceAgainstFloor (benchmark::State& state)
     processor.modWheelValue = 0.5f;
     setPlain (tree, "lfo_pitch", 0.3f);
 
-    FmVoice voice (tree, processor.voiceSettings, &processor.pitchBendValue, &processor.modWheelValue);
+    FmVoice voice (tree, &processor.pitchBendValue, &processor.modWheelValue);
     voice.setCurrentPlaybackSampleRate (benchRate);
     voice.startNote (60, 0.8f, nullptr, 8192);
 

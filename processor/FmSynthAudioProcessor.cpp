@@ -29,7 +29,7 @@ FmSynthAudioProcessor::FmSynthAudioProcessor()
 
     synth.clearVoices();
     for (int i = 0; i < numVoices; ++i)
-        synth.addVoice (new FmVoice (parameters, voiceSettings, &pitchBendValue, &modWheelValue));
+        synth.addVoice (new FmVoice (parameters, &pitchBendValue, &modWheelValue));
 
     synth.clearSounds();
     juce::SynthesiserSound::Ptr sound (new AllNotesSound());

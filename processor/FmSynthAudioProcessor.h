@@ -9,8 +9,6 @@
 #include "processor/BiquadFilter.h"
 #include "processor/BlockParameters.h"
 #include "processor/EffectsChain.h"
-#include "processor/VoiceSettings.h"
-#include "processor/VoiceSynthesiser.h"
 #include "presets/UserPreset.h"
 
 // The one object both shells host: parameters, voices, filter, effects,
@@ -76,8 +74,7 @@ public:
     std::atomic<float> pitchBendValue { 0.0f };
     std::atomic<float> modWheelValue { 0.0f };
     float modWheelSmoothed = 0.0f;
-    VoiceSettings voiceSettings { parameters };
-    VoiceSynthesiser synth { voiceSettings };
+    juce::Synthesiser synth;
     BiquadFilter filterLeft;
     BiquadFilter filterRight;
     EffectsChain effects;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -18,6 +20,19 @@ float load (const std::atomic<float>* value)
     return value->load (std::memory_order_relaxed);
 }
 
+int loadChoice (const std::atomic<float>* value)
+{
+    return static_cast<int> (load (value));
+}
+
+// Compares the values as stored, so that a change of sign of a zero counts.
+template <typename T>
+bool sameBits (const T& a, const T& b)
+{
+    static_assert (std::is_trivially_copyable_v<T>);
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+
 float smoothingCoefficient (double sampleRate, float seconds)
 {
     return 1.0f - std::exp (-1.0f / (static_cast<float> (sampleRate) * seconds));
@@ -25,14 +40,39 @@ float smoothingCoefficient (double sampleRate, float seconds)
 }
 
 FmVoice::FmVoice (juce::AudioProcessorValueTreeState& parameters,
-                  VoiceSettings& sharedSettings,
                   const std::atomic<float>* pitchBend,
                   const std::atomic<float>* modWheel)
-    : settings (sharedSettings),
-      pitchBendValue (pitchBend),
-      modWheelValue (modWheel),
-      bendRangeValue (parameters.getRawParameterValue ("bend_range"))
+    : pitchBendValue (pitchBend), modWheelValue (modWheel)
 {
+    const auto raw = [&parameters] (const juce::String& id) -> RawValue { return parameters.getRawParameterValue (id); };
+
+    algorithmValue = raw ("algorithm");
+    for (size_t i = 0; i < numOperators; ++i)
+    {
+        const auto prefix = "op" + juce::String (static_cast<int> (i) + 1) + "_";
+        waveValues[i] = raw (prefix + "wave");
+        coarseValues[i] = raw (prefix + "coarse");
+        fineValues[i] = raw (prefix + "fine");
+        levelValues[i] = raw (prefix + "level");
+        attackValues[i] = raw (prefix + "attack");
+        decayValues[i] = raw (prefix + "decay");
+        sustainValues[i] = raw (prefix + "sustain");
+        releaseValues[i] = raw (prefix + "release");
+    }
+    pitchAttackValue = raw ("pitch_attack");
+    pitchDecayValue = raw ("pitch_decay");
+    pitchSustainValue = raw ("pitch_sustain");
+    pitchReleaseValue = raw ("pitch_release");
+    pitchDepthValue = raw ("pitch_depth");
+    lfoRateValue = raw ("lfo_rate");
+    lfoWaveValue = raw ("lfo_wave");
+    lfoPitchValue = raw ("lfo_pitch");
+    lfoLevelValue = raw ("lfo_level");
+    macroBrightnessValue = raw ("macro_brightness");
+    macroMovementValue = raw ("macro_movement");
+    macroBodyValue = raw ("macro_body");
+    macroSpaceValue = raw ("macro_space");
+    bendRangeValue = raw ("bend_range");
 }
 
 bool FmVoice::canPlaySound (juce::SynthesiserSound*) { return true; }
@@ -41,15 +81,42 @@ void FmVoice::controllerMoved (int, int) {}
 
 void FmVoice::updateParameters()
 {
-    // Settings seldom move between passes; while the shared copy is the one
-    // this voice took last, the copy made from it still holds.
-    if (settings.generation() == takenGeneration)
+    VoiceParams p;
+    p.algorithm = loadChoice (algorithmValue);
+    for (size_t i = 0; i < numOperators; ++i)
+    {
+        auto& o = p.op[i];
+        o.waveform = loadChoice (waveValues[i]);
+        o.coarse = load (coarseValues[i]);
+        o.fine = load (fineValues[i]);
+        o.level = load (levelValues[i]);
+        o.attack = load (attackValues[i]);
+        o.decay = load (decayValues[i]);
+        o.sustain = load (sustainValues[i]);
+        o.release = load (releaseValues[i]);
+    }
+    p.pitchAttack = load (pitchAttackValue);
+    p.pitchDecay = load (pitchDecayValue);
+    p.pitchSustain = load (pitchSustainValue);
+    p.pitchRelease = load (pitchReleaseValue);
+    p.pitchDepth = load (pitchDepthValue);
+    p.lfoRate = load (lfoRateValue);
+    p.lfoWaveform = loadChoice (lfoWaveValue);
+    p.lfoPitchDepth = load (lfoPitchValue);
+    p.lfoLevelDepth = load (lfoLevelValue);
+
+    const VoiceMacros macros { load (macroBrightnessValue), load (macroMovementValue),
+                               load (macroBodyValue), load (macroSpaceValue) };
+
+    // Settings seldom move between blocks; while every value loaded is what
+    // the last call loaded, bit for bit, the copy made from them still holds.
+    if (loadedParams && sameBits (p, *loadedParams) && sameBits (macros, loadedMacros))
         return;
-    takenGeneration = settings.generation();
+    loadedParams = p;
+    loadedMacros = macros;
     stretchStale = true;
 
-    VoiceParams p = settings.params();
-    p.applyMacros (settings.macros());
+    p.applyMacros (macros);
 
     engine.params = p;
 
@@ -75,8 +142,6 @@ void FmVoice::updateWheelTargets()
 
 void FmVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int)
 {
-    // A note takes the settings as they are now, wherever in a pass it starts.
-    settings.refresh();
     updateParameters();
 
     const double rate = getSampleRate();

@@ -4,22 +4,19 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "processor/VoiceEngine.h"
-#include "processor/VoiceSettings.h"
 
 #include <array>
 #include <atomic>
-#include <cstdint>
+#include <optional>
 
 // One voice of the synthesiser: four operators wired by an algorithm, with a
 // pitch envelope, an LFO that acts through the modulation wheel, and the
-// processor's pitch wheel. It copies its sound settings from the voices'
-// shared settings, and reads the wheels through raw-value pointers resolved
-// once, so the audio thread never looks anything up by name.
+// processor's pitch wheel. It reads its parameters through raw-value pointers
+// resolved once, so the audio thread never looks anything up by name.
 class FmVoice : public juce::SynthesiserVoice
 {
 public:
     FmVoice (juce::AudioProcessorValueTreeState& parameters,
-             VoiceSettings& sharedSettings,
              const std::atomic<float>* pitchBend,
              const std::atomic<float>* modWheel);
     ~FmVoice() override = default;
@@ -32,23 +29,45 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
 
-    // Rebuilds the engine's macro-adjusted parameter copy from the shared
-    // settings, when they moved since it last did, and hands the envelope
-    // settings to the five envelopes, leaving their progress alone.
+    // Rebuilds the engine's macro-adjusted parameter copy and hands the
+    // envelope settings to the five envelopes, leaving their progress alone.
     void updateParameters();
 
     const VoiceEngine& getEngine() const { return engine; }
 
 private:
     using RawValue = const std::atomic<float>*;
+    using OperatorValues = std::array<RawValue, numOperators>;
 
     void updateWheelTargets();
 
-    VoiceSettings& settings;
     RawValue pitchBendValue = nullptr;
     RawValue modWheelValue = nullptr;
+    RawValue algorithmValue = nullptr;
+    OperatorValues waveValues {};
+    OperatorValues coarseValues {};
+    OperatorValues fineValues {};
+    OperatorValues levelValues {};
+    OperatorValues attackValues {};
+    OperatorValues decayValues {};
+    OperatorValues sustainValues {};
+    OperatorValues releaseValues {};
+    RawValue pitchAttackValue = nullptr;
+    RawValue pitchDecayValue = nullptr;
+    RawValue pitchSustainValue = nullptr;
+    RawValue pitchReleaseValue = nullptr;
+    RawValue pitchDepthValue = nullptr;
+    RawValue lfoRateValue = nullptr;
+    RawValue lfoWaveValue = nullptr;
+    RawValue lfoPitchValue = nullptr;
+    RawValue lfoLevelValue = nullptr;
+    RawValue macroBrightnessValue = nullptr;
+    RawValue macroMovementValue = nullptr;
+    RawValue macroBodyValue = nullptr;
+    RawValue macroSpaceValue = nullptr;
     RawValue bendRangeValue = nullptr;
     VoiceEngine engine;
-    std::uint64_t takenGeneration = 0;
+    std::optional<VoiceParams> loadedParams;
+    VoiceMacros loadedMacros;
     bool stretchStale = true;
 };

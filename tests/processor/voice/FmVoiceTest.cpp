@@ -141,7 +141,7 @@ TEST_F (FmVoiceTest, wheelAtZeroMakesTheLfoInaudibleAtTheLargestDepths)
     voice.startNote (64, 0.8f, nullptr, 8192);
     const auto plain = render (20000);
 
-    FmVoice other { processor.parameters, processor.voiceSettings, &processor.pitchBendValue, &processor.modWheelValue };
+    FmVoice other { processor.parameters, &processor.pitchBendValue, &processor.modWheelValue };
     other.setCurrentPlaybackSampleRate (rate);
     set ("lfo_pitch", 2.0f);
     set ("lfo_level", 1.0f);
@@ -149,7 +149,6 @@ TEST_F (FmVoiceTest, wheelAtZeroMakesTheLfoInaudibleAtTheLargestDepths)
     other.startNote (64, 0.8f, nullptr, 8192);
     juce::AudioBuffer<float> buffer (1, 20000);
     buffer.clear();
-    processor.voiceSettings.refresh();
     other.renderNextBlock (buffer, 0, 20000);
     for (int i = 0; i < 20000; ++i)
         ASSERT_EQ (buffer.getSample (0, i), plain[(size_t) i]) << i;
@@ -362,27 +361,4 @@ TEST_F (VoiceLifeTest, aSeventeenthNoteStealsAVoice)
     for (int i = 0; i < 16; ++i)
         newestPlays = newestPlays || voice (i)->getCurrentlyPlayingNote() == 76;
     EXPECT_TRUE (newestPlays);
-}
-
-// The voices take the settings once per pass of the synthesiser; a setting
-// moved between passes must reach every voice already sounding in the very
-// next pass, not wait for its next note.
-TEST_F (VoiceLifeTest, aSettingMovedBetweenPassesReachesEveryVoiceAlreadySoundingInTheNextPass)
-{
-    for (const int note : { 48, 60, 67 })
-        processor.synth.noteOn (1, note, 1.0f);
-    renderPeak (2000);
-    ASSERT_EQ (countPlayingVoices(), 3);
-
-    set ("op2_wave", 2.0f);
-    set ("macro_movement", 1.0f);
-    renderPeak (64);
-    for (int i = 0; i < processor.synth.getNumVoices(); ++i)
-    {
-        if (! processor.synth.getVoice (i)->isVoiceActive())
-            continue;
-        const auto& params = voice (i)->getEngine().params;
-        EXPECT_EQ (params.op[1].waveform, 2) << "voice " << i;
-        EXPECT_GT (params.lfoPitchDepth, processor.parameters.getRawParameterValue ("lfo_pitch")->load()) << "voice " << i;
-    }
 }

@@ -7,14 +7,13 @@
 
 #include <vector>
 
-// One voice on a real processor's parameter tree, shared settings and wheel
-// values, driven directly as the synthesiser would drive it: the shared
-// settings are read before each rendering pass.
+// One voice on a real processor's parameter tree and wheel values, driven
+// directly as the synthesiser would drive it.
 class VoiceFixture : public ::testing::Test
 {
 protected:
     FmSynthAudioProcessor processor;
-    FmVoice voice { processor.parameters, processor.voiceSettings, &processor.pitchBendValue, &processor.modWheelValue };
+    FmVoice voice { processor.parameters, &processor.pitchBendValue, &processor.modWheelValue };
 
     void SetUp() override { voice.setCurrentPlaybackSampleRate (44100.0); }
 
@@ -36,7 +35,6 @@ protected:
     {
         juce::AudioBuffer<float> buffer (1, numSamples);
         buffer.clear();
-        processor.voiceSettings.refresh();
         voice.renderNextBlock (buffer, 0, numSamples);
         return { buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples };
     }

@@ -48,7 +48,6 @@ protected:
     {
         juce::AudioBuffer<float> buffer (2, startSample + numSamples + 3);
         buffer.clear();
-        processor.voiceSettings.refresh();
         voice.renderNextBlock (buffer, startSample, numSamples);
         const auto expected = reference.renderStretch (numSamples);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
