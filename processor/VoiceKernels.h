@@ -1,8 +1,9 @@
 #pragma once
 
 // Loops of the voice's render (and the chorus's sines) over a short run of
-// samples, vectorised where the processor allows it. Each computes, per sample, exactly the arithmetic
-// of the one-sample render, so the result does not depend on the path taken.
+// samples, vectorised where the processor allows it. Each computes, per
+// sample, exactly the arithmetic of the one-sample render, so the result does
+// not depend on the path taken.
 //
 // The tests compile these loops again, once per instruction set, under
 // another namespace name, to compare the paths this processor would not take.
