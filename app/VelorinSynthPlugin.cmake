@@ -23,6 +23,9 @@ file(GLOB VELORIN_SOURCES CONFIGURE_DEPENDS
 target_sources(VelorinSynth PRIVATE ${VELORIN_SOURCES})
 target_include_directories(VelorinSynth PUBLIC "${PROJECT_SOURCE_DIR}")
 
+include("${CMAKE_CURRENT_LIST_DIR}/InstructionSets.cmake")
+velorin_instruction_set_units(VelorinSynth processor/VoiceKernelsBody.h VoiceKernels voiceKernels)
+
 file(GLOB VELORIN_RESOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*.jpg")
 if(VELORIN_RESOURCES)
     juce_add_binary_data(VelorinResources SOURCES ${VELORIN_RESOURCES})

@@ -1,25 +1,15 @@
 // Whole-instrument speed: 16 held notes through processBlock with every
 // effect mixed in, the cost of an idle instance, and the voice's elementary
 // functions beside the standard library's.
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC optimize ("no-trapping-math")
-#endif
-
 #include <benchmark/benchmark.h>
 
-#include "processor/ElementaryFunctions.h"
+#include "bench/ElementaryLoops.h"
 #include "processor/FmSynthAudioProcessor.h"
 
 #include <array>
 #include <cmath>
 #include <random>
 #include <vector>
-
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__APPLE__)
- #define BENCH_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "sse4.1", "default")))
-#else
- #define BENCH_VECTOR_CLONES
-#endif
 
 namespace
 {
@@ -134,10 +124,6 @@ std::vector<float> inputs (float lo, float hi)
     return v;
 }
 
-BENCH_VECTOR_CLONES void ownSine (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = elementary::sine (x[i]); }
-BENCH_VECTOR_CLONES void ownArcsine (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = elementary::arcsine (x[i]); }
-BENCH_VECTOR_CLONES void ownTanh (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = elementary::hyperbolicTangent (x[i]); }
-BENCH_VECTOR_CLONES void ownPowerOfTwo (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = elementary::powerOfTwo (x[i]); }
 void stdSine (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = std::sin (x[i]); }
 void stdArcsine (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = std::asin (x[i]); }
 void stdTanh (const float* x, float* y, int n) { for (int i = 0; i < n; ++i) y[i] = std::tanh (x[i]); }
@@ -147,26 +133,27 @@ struct FunctionCase
 {
     const char* name;
     float lo, hi;
-    void (*ours) (const float*, float*, int);
+    void (*ElementaryLoops::*ours) (const float*, float*, int);
     void (*library) (const float*, float*, int);
 };
 
 constexpr std::array<FunctionCase, 4> functionCases { {
-    { "sine", 0.0f, 6.2831855f, ownSine, stdSine },
-    { "arcsine", -1.0f, 1.0f, ownArcsine, stdArcsine },
-    { "tanh", -2.5f, 2.5f, ownTanh, stdTanh },
-    { "power of two", -3.2f, 3.2f, ownPowerOfTwo, stdPowerOfTwo },
+    { "sine", 0.0f, 6.2831855f, &ElementaryLoops::sine, stdSine },
+    { "arcsine", -1.0f, 1.0f, &ElementaryLoops::arcsine, stdArcsine },
+    { "tanh", -2.5f, 2.5f, &ElementaryLoops::hyperbolicTangent, stdTanh },
+    { "power of two", -3.2f, 3.2f, &ElementaryLoops::powerOfTwo, stdPowerOfTwo },
 } };
 
 void elementaryFunction (benchmark::State& state)
 {
     const auto& c = functionCases[(size_t) state.range (0)];
     const bool ours = state.range (1) == 0;
+    const auto function = ours ? chosenElementaryLoops().*c.ours : c.library;
     const auto x = inputs (c.lo, c.hi);
     std::vector<float> y (x.size());
     for (auto _ : state)
     {
-        (ours ? c.ours : c.library) (x.data(), y.data(), (int) x.size());
+        function (x.data(), y.data(), (int) x.size());
         benchmark::DoNotOptimize (y.data());
     }
     state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) x.size());

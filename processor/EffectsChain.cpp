@@ -225,8 +225,8 @@ void EffectsChain::readChorus (float* left, float* right, const float* angle, co
     // inside the read loop would make every live value there go through
     // memory around it.
     std::array<float, maxRun> delayLeft, delayRight;
-    voicekernels::chorusDelays (angle, swing, quarterCycle, chorusCentreSeconds, static_cast<float> (chorusLine.sampleRate),
-                                delayLeft.data(), delayRight.data(), count);
+    voiceKernels().chorusDelays (angle, swing, quarterCycle, chorusCentreSeconds, static_cast<float> (chorusLine.sampleRate),
+                                 delayLeft.data(), delayRight.data(), count);
 
     auto& line = chorusLine;
     for (int i = 0; i < count; ++i)

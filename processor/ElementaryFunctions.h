@@ -16,7 +16,12 @@
 // sequences of +, -, *, /, square root, floor, selects and exact bit tricks,
 // so a loop over them vectorises, and every instruction set gives the same
 // bits.
+//
+// They have internal linkage: the voice's loops compile them into one unit
+// per instruction set, and a shared out-of-line copy could be the widest one.
 namespace elementary
+{
+namespace
 {
 namespace detail
 {
@@ -141,5 +146,6 @@ inline float powerOfTwo (float x)
     using namespace detail;
     const float n = std::floor (x + 0.5f);
     return powerOfTwoSeries (x - n) * exactPowerOfTwo (static_cast<int> (n));
+}
 }
 }

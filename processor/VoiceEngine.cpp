@@ -188,11 +188,11 @@ void VoiceEngine::holdPitch (Chunk& chunk)
 
     const auto& p = params;
     float ratioBase = 0.0f;
-    voicekernels::pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
-                                   std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
-                                   &ratioBase, &heldPitch.tremolo, 1);
+    voiceKernels().pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
+                                    std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
+                                    &ratioBase, &heldPitch.tremolo, 1);
     for (size_t i = 0; i < numOperators; ++i)
-        voicekernels::phaseIncrements (&ratioBase, stretch.operatorRatios[i], sampleRate, &heldPitch.increments[i], 1);
+        voiceKernels().phaseIncrements (&ratioBase, stretch.operatorRatios[i], sampleRate, &heldPitch.increments[i], 1);
     heldPitch.inputs = inputs;
     heldPitch.valid = true;
 }
@@ -226,7 +226,7 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
     else
     {
         advanceLfo (chunk, n);
-        voicekernels::lfoOutput (p.lfoWaveform, chunk.lfoPhase, chunk.lfo, n);
+        voiceKernels().lfoOutput (p.lfoWaveform, chunk.lfoPhase, chunk.lfo, n);
     }
 
     if (uniformPitch)
@@ -236,19 +236,19 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
     }
     else if (lfoAloneMoves)
     {
-        voicekernels::pitchAndTremoloOfLfo (chunk.lfo, chunk.envelopes[pitchSlot][0], chunk.bend[0], chunk.mod[0], p.pitchDepth,
-                                            std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
-                                            chunk.ratioBase, chunk.tremolo, n);
+        voiceKernels().pitchAndTremoloOfLfo (chunk.lfo, chunk.envelopes[pitchSlot][0], chunk.bend[0], chunk.mod[0], p.pitchDepth,
+                                             std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
+                                             chunk.ratioBase, chunk.tremolo, n);
     }
     else
     {
-        voicekernels::pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
-                                       std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
-                                       chunk.ratioBase, chunk.tremolo, n);
+        voiceKernels().pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
+                                        std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
+                                        chunk.ratioBase, chunk.tremolo, n);
     }
     advancePhases (chunk, n, uniformPitch, lfoSilent);
     renderOperators (chunk, n);
-    voicekernels::finalMix (chunk.sum, chunk.tremolo, velocity * outputScale, out, n);
+    voiceKernels().finalMix (chunk.sum, chunk.tremolo, velocity * outputScale, out, n);
     return n;
 }
 
@@ -399,7 +399,7 @@ void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
 
         const auto run = evenStepsFrom (phase, increment, numSamples - n);
         if (run.count > 0)
-            voicekernels::evenSteps (phase, run.step, chunk.lfoPhase + n, run.count);
+            voiceKernels().evenSteps (phase, run.step, chunk.lfoPhase + n, run.count);
         phase = phase + static_cast<double> (run.count) * run.step;
         n += run.count;
     }
@@ -475,7 +475,7 @@ void VoiceEngine::advancePhases (Chunk& chunk, int numSamples, bool uniformPitch
 
     if (! uniformPitch)
         for (size_t k = 0; k < numLeaders; ++k)
-            voicekernels::phaseIncrements (chunk.ratioBase, stretch.operatorRatios[leaders[k]], sampleRate, chunk.phases[leaders[k]], numSamples);
+            voiceKernels().phaseIncrements (chunk.ratioBase, stretch.operatorRatios[leaders[k]], sampleRate, chunk.phases[leaders[k]], numSamples);
 
     const auto run = [&] (auto leaderCount)
     {
@@ -527,7 +527,7 @@ void VoiceEngine::renderOperators (Chunk& chunk, int numSamples)
         {
             if (row[static_cast<size_t> (j)] != i)
                 continue;
-            voicekernels::addModulation (chunk.outputs[j], params.op[static_cast<size_t> (j)].level, ! modulated, chunk.pm, numSamples);
+            voiceKernels().addModulation (chunk.outputs[j], params.op[static_cast<size_t> (j)].level, ! modulated, chunk.pm, numSamples);
             modulated = true;
         }
         const auto& o = params.op[static_cast<size_t> (i)];
@@ -535,9 +535,9 @@ void VoiceEngine::renderOperators (Chunk& chunk, int numSamples)
         const auto slot = static_cast<size_t> (i);
         const auto* phase = chunk.phases[chunk.phaseSource[slot]];
         if (chunk.holding[slot])
-            voicekernels::operatorOutputAtLevel (o.waveform, pm, phase, chunk.heldLevels[slot], chunk.outputs[i], numSamples);
+            voiceKernels().operatorOutputAtLevel (o.waveform, pm, phase, chunk.heldLevels[slot], chunk.outputs[i], numSamples);
         else
-            voicekernels::operatorOutput (o.waveform, pm, phase, chunk.envelopes[i], chunk.outputs[i], numSamples);
+            voiceKernels().operatorOutput (o.waveform, pm, phase, chunk.envelopes[i], chunk.outputs[i], numSamples);
     }
 
     bool first = true;
@@ -545,7 +545,7 @@ void VoiceEngine::renderOperators (Chunk& chunk, int numSamples)
     {
         if (row[j] >= 0)
             continue;
-        voicekernels::addToOutput (chunk.outputs[j], params.op[j].level, first, chunk.sum, numSamples);
+        voiceKernels().addToOutput (chunk.outputs[j], params.op[j].level, first, chunk.sum, numSamples);
         first = false;
     }
     if (first)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "KernelSet.h"
 #include "processor/VoiceKernels.h"
 #include "processor/Waveform.h"
 
@@ -14,32 +13,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(VELORIN_KERNEL_VARIANTS)
 namespace
 {
-struct Variant
-{
-    const char* name;
-    bool runsHere;
-    KernelSet kernels;
-};
-
-// The loops this processor dispatches to, then every instruction set's own
-// copy that it can execute; the baseline always runs on x86-64.
-std::vector<Variant> variants()
-{
-    const KernelSet dispatched { &voicekernels::operatorOutput, &voicekernels::operatorOutputAtLevel, &voicekernels::lfoOutput, &voicekernels::addModulation,
-                                 &voicekernels::addToOutput, &voicekernels::pitchAndTremolo,
-                                 &voicekernels::pitchAndTremoloOfLfo, &voicekernels::phaseIncrements, &voicekernels::evenSteps, &voicekernels::finalMix, &voicekernels::chorusDelays };
-    return {
-        { "baseline", true, voicekernels_baseline::kernelSet() },
-        { "sse4.1", __builtin_cpu_supports ("sse4.1") != 0, voicekernels_sse41::kernelSet() },
-        { "avx2", __builtin_cpu_supports ("avx2") != 0, voicekernels_avx2::kernelSet() },
-        { "avx512f", __builtin_cpu_supports ("avx512f") != 0, voicekernels_avx512::kernelSet() },
-        { "dispatched", true, dispatched },
-    };
-}
-
 template <typename T>
 auto bitsOf (T x)
 {
@@ -103,7 +78,7 @@ struct Outputs
     std::vector<std::vector<double>> doubles;
 };
 
-Outputs runAll (const KernelSet& k, const Inputs& in, int n)
+Outputs runAll (const VoiceKernels& k, const Inputs& in, int n)
 {
     Outputs o;
     const auto out = [&o, n]() -> float* { return o.floats.emplace_back (static_cast<size_t> (n)).data(); };
@@ -160,39 +135,52 @@ void expectSameBits (const std::vector<std::vector<T>>& expected, const std::vec
                 return;
             }
 }
-}
 
-TEST (KernelVariants, everyInstructionSetGivesTheBaselinesBits)
+// Every instruction set's table against the baseline's, and the table the
+// library chose; a set this processor lacks is skipped, never called.
+class KernelVariants : public testing::TestWithParam<InstructionSet>
 {
-    const auto all = variants();
+};
+
+void expectBaselinesBits (const VoiceKernels& kernels, const std::string& name)
+{
     std::mt19937 rng (20261221);
     for (int round = 0; round < 200; ++round)
     {
         const auto in = drawInputs (rng, round % 4 == 0);
         for (const int n : runLengths)
         {
-            const auto expected = runAll (all.front().kernels, in, n);
-            for (size_t v = 1; v < all.size(); ++v)
-            {
-                if (! all[v].runsHere)
-                    continue;
-                const auto actual = runAll (all[v].kernels, in, n);
-                const auto where = std::string (all[v].name) + ", round " + std::to_string (round) + ", run of "
-                                   + std::to_string (n);
-                expectSameBits (expected.floats, actual.floats, where);
-                expectSameBits (expected.doubles, actual.doubles, where);
-            }
+            const auto expected = runAll (voiceKernelsFor (InstructionSet::sse2), in, n);
+            const auto actual = runAll (kernels, in, n);
+            const auto where = name + ", round " + std::to_string (round) + ", run of " + std::to_string (n);
+            expectSameBits (expected.floats, actual.floats, where);
+            expectSameBits (expected.doubles, actual.doubles, where);
         }
-        if (HasFailure())
+        if (testing::Test::HasFailure())
             return;
     }
 }
-
-TEST (KernelVariants, thisProcessorRunsEveryCompiledInstructionSet)
-{
-    // Otherwise the comparison above would skip a path without saying so.
-    for (const auto& v : variants())
-        if (! v.runsHere)
-            GTEST_SKIP() << v.name << " is not available on this processor";
 }
-#endif
+
+TEST_P (KernelVariants, givesTheBaselinesBits)
+{
+    const auto set = GetParam();
+    if (set > supportedInstructionSet())
+        GTEST_SKIP() << instructionSetName (set) << " is not available on this processor (it supports up to "
+                     << instructionSetName (supportedInstructionSet()) << ")";
+    expectBaselinesBits (voiceKernelsFor (set), std::string (instructionSetName (set)));
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryInstructionSet, KernelVariants,
+                          testing::Values (InstructionSet::sse41, InstructionSet::avx2, InstructionSet::avx512),
+                          [] (const testing::TestParamInfo<InstructionSet>& set)
+                          {
+                              std::string name (instructionSetName (set.param));
+                              std::erase (name, '.');
+                              return name;
+                          });
+
+TEST (KernelVariants, theChosenTableGivesTheBaselinesBits)
+{
+    expectBaselinesBits (voiceKernels(), "chosen " + std::string (instructionSetName (chosenInstructionSet())));
+}
