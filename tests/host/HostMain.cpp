@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "RichSound.h"
+
 #include <cstdlib>
+#include <string_view>
 
 // The module scans the per-user data folder when an instance is created, so the
 // whole run gets a throw-away HOME.
@@ -15,8 +18,16 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        ::testing::InitGoogleTest (&argc, argv);
-        result = RUN_ALL_TESTS();
+        // A test's second process, rendering under another environment.
+        if (argc == 3 && std::string_view (argv[1]) == "--render-rich-sound")
+        {
+            result = writeRichSound (juce::File (argv[2])) ? 0 : 1;
+        }
+        else
+        {
+            ::testing::InitGoogleTest (&argc, argv);
+            result = RUN_ALL_TESTS();
+        }
     }
     home.deleteRecursively();
     return result;

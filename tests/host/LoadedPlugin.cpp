@@ -24,3 +24,11 @@ LoadedPlugin loadBuiltPlugin (double sampleRate, int blockSize)
     loaded.instance = manager.createPluginInstance (loaded.description, sampleRate, blockSize, loaded.error);
     return loaded;
 }
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}

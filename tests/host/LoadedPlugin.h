@@ -19,3 +19,6 @@ LoadedPlugin loadBuiltPlugin (double sampleRate = 48000.0, int blockSize = 512);
 
 // The path of the bundle that the build produced.
 juce::File builtBundle();
+
+// The instance's parameter of that name, or null.
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name);
