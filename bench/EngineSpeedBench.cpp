@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -112,6 +114,94 @@ void settledIdleInstance (benchmark::State& state)
     state.SetLabel (std::to_string (blockSize) + " samples");
 }
 
+// The heavy sound: algorithm 2, every operator a triangle, chorus, delay and
+// reverb each mixed in at one half, the lowpass on, and the modulation wheel
+// half up (controller 1 at 64), which brings in the LFO.
+void setHeavySound (FmSynthAudioProcessor& processor)
+{
+    setPlain (processor, "algorithm", 1.0f);
+    for (int n = 0; n < 4; ++n)
+        setPlain (processor, "op" + juce::String (n + 1) + "_wave", 1.0f);
+    setPlain (processor, "cho_mix", 0.5f);
+    setPlain (processor, "dly_mix", 0.5f);
+    setPlain (processor, "rev_mix", 0.5f);
+    setPlain (processor, "filter_type", 1.0f);
+}
+
+void addChord (juce::MidiBuffer& midi, int notes)
+{
+    for (int n = 0; n < notes; ++n)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + 3 * n, 0.8f), 0);
+}
+
+// The instruction set the kernels were asked to take, if any.
+std::string dispatchLabel()
+{
+    const char* isa = std::getenv ("VELORIN_ISA");
+    return isa != nullptr ? std::string (", VELORIN_ISA=") + isa : std::string();
+}
+
+// Held notes of the heavy sound, past their attacks and decays.
+void heavySound (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    const int notes = (int) state.range (1);
+
+    FmSynthAudioProcessor processor;
+    setHeavySound (processor);
+    processor.prepareToPlay (benchRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    addChord (midi, notes);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 0);
+    runBlocks (processor, buffer, (int) (2.0 * benchRate) / blockSize, midi);
+
+    long long samples = 0;
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        samples += blockSize;
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["realtime_factor"] = benchmark::Counter ((double) samples / benchRate, benchmark::Counter::kIsRate);
+    state.SetLabel ("heavy sound, " + std::to_string (notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string (blockSize)
+                    + " samples" + dispatchLabel());
+}
+
+// The block that carries 16 simultaneous note-ons of the heavy sound: every
+// voice starts its note and renders the block's first samples of its attack.
+// Between blocks the notes are cut without tail-off, which frees the voices
+// as a released chord would, so each timed block starts all 16 again.
+void sixteenNoteOnBlock (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+
+    FmSynthAudioProcessor processor;
+    setHeavySound (processor);
+    processor.prepareToPlay (benchRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 0);
+    addChord (midi, heldNotes);
+    runBlocks (processor, buffer, (int) (1.0 * benchRate) / blockSize, midi);
+
+    juce::MidiBuffer chord;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        processor.synth.allNotesOff (0, false);
+        chord.clear();
+        addChord (chord, heldNotes);
+        state.ResumeTiming();
+        processor.processBlock (buffer, chord);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["us_per_block"] = benchmark::Counter ((double) state.iterations() * 1.0e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel ("heavy sound, 16 note-ons, " + std::to_string (blockSize) + " samples" + dispatchLabel());
+}
+
 // Elementary functions over a run of inputs of the engine's range, ours as
 // the engine's vector loops evaluate them and the standard library's.
 std::vector<float> inputs (float lo, float hi)
@@ -169,3 +259,5 @@ BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 
 BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 64, 512 }, { 4 }, { 0, 1 }, { 1 } })->MinTime (0.1);
 BENCHMARK (settledIdleInstance)->Arg (64)->Arg (512)->MinTime (0.5);
 BENCHMARK (elementaryFunction)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
+BENCHMARK (heavySound)->ArgsProduct ({ { 64, 512 }, { 16, 1 } })->MinTime (0.2);
+BENCHMARK (sixteenNoteOnBlock)->Arg (64)->Arg (512)->MinTime (0.2);
