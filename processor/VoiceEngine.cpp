@@ -2,6 +2,7 @@
 
 #include "processor/AlgorithmRouting.h"
 #include "processor/ElementaryFunctions.h"
+#include "processor/EnvelopeLanes.h"
 #include "processor/VoiceKernels.h"
 #include "processor/Waveform.h"
 
@@ -254,51 +255,55 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
 
 namespace
 {
-// Steps one envelope over the run and returns the sample after which it is
-// idle for good (-1 when it already was), or numSamples while it still runs.
-// A holding envelope repeats its value, written out unless held is given, in
-// which case held takes the value and out is left alone. A moving one runs
-// alone, so its loop carries no other envelope's state.
-int stepEnvelope (Envelope& envelope, const std::array<VoiceEngine::SegmentShare, 5>& shares, float* out, int numSamples,
-                  float* held = nullptr)
+// An envelope that holds one level over the run repeats it: written out
+// unless held is given, in which case held takes the value and out is left
+// alone. Returns -1 when the envelope is idle, else numSamples.
+int holdEnvelope (const Envelope& envelope, float* out, int numSamples, float* held)
 {
     const bool idle = envelope.isIdle();
-    if (holdsSteady (envelope))
-    {
-        const float level = idle ? 0.0f : envelope.sustain;
-        if (held != nullptr)
-            *held = level;
-        else
-            std::fill_n (out, numSamples, level);
-        return idle ? -1 : numSamples;
-    }
-    for (int n = 0; n < numSamples; ++n)
-    {
-        out[n] = envelope.advance (shares[static_cast<size_t> (envelope.state) % shares.size()].share);
-        if (envelope.isIdle())
-        {
-            std::fill_n (out + n + 1, numSamples - n - 1, 0.0f);
-            return n;
-        }
-    }
-    return numSamples;
+    const float level = idle ? 0.0f : envelope.sustain;
+    if (held != nullptr)
+        *held = level;
+    else
+        std::fill_n (out, numSamples, level);
+    return idle ? -1 : numSamples;
 }
 }
 
 // Steps the five envelopes and returns how many samples the voice sounds:
 // all of them, or up to and including the one on which the last envelope
-// falls idle. An idle envelope stays idle, so each can run on its own.
+// falls idle. An idle envelope stays idle; the moving ones step side by side.
 int VoiceEngine::stepEnvelopes (Chunk& chunk, int numSamples)
 {
+    std::array<envelopelanes::Lane, numEnvelopes> lanes;
+    int moving = 0;
+    int lastRunning = -1;
+    const auto take = [&] (Envelope& envelope, size_t slot, float* out, float* held)
+    {
+        if (holdsSteady (envelope))
+        {
+            lastRunning = std::max (lastRunning, holdEnvelope (envelope, out, numSamples, held));
+            return;
+        }
+        auto& lane = lanes[static_cast<size_t> (moving++)];
+        lane.envelope = &envelope;
+        for (size_t s = 0; s < lane.shares.size(); ++s)
+            lane.shares[s] = stretch.shares[slot][s].share;
+        lane.out = out;
+    };
+
     auto* pitchRow = chunk.envelopes[pitchSlot];
-    int lastRunning = stepEnvelope (pitchEnvelope, stretch.shares[pitchSlot], pitchRow, numSamples,
-                                    chunk.steadyPitchEnvelope ? pitchRow : nullptr);
+    take (pitchEnvelope, pitchSlot, pitchRow, chunk.steadyPitchEnvelope ? pitchRow : nullptr);
     for (size_t i = 0; i < numOperators; ++i)
     {
         chunk.holding[i] = holdsSteady (opEnvelopes[i]);
-        lastRunning = std::max (lastRunning, stepEnvelope (opEnvelopes[i], stretch.shares[i], chunk.envelopes[i], numSamples,
-                                                           chunk.holding[i] ? &chunk.heldLevels[i] : nullptr));
+        take (opEnvelopes[i], i, chunk.envelopes[i], &chunk.heldLevels[i]);
     }
+
+    envelopelanes::step (lanes.data(), moving, numSamples);
+    for (int k = 0; k < moving; ++k)
+        lastRunning = std::max (lastRunning, lanes[static_cast<size_t> (k)].lastRunning);
+
     if (lastRunning < numSamples)
     {
         active = false;
