@@ -5,12 +5,12 @@
 
 #include "bench/ElementaryLoops.h"
 #include "processor/FmSynthAudioProcessor.h"
+#include "processor/InstructionSet.h"
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -134,11 +134,10 @@ void addChord (juce::MidiBuffer& midi, int notes)
         midi.addEvent (juce::MidiMessage::noteOn (1, 40 + 3 * n, 0.8f), 0);
 }
 
-// The instruction set the kernels were asked to take, if any.
+// The instruction set the engine's loops run on (VELORIN_ISA picks a narrower one).
 std::string dispatchLabel()
 {
-    const char* isa = std::getenv ("VELORIN_ISA");
-    return isa != nullptr ? std::string (", VELORIN_ISA=") + isa : std::string();
+    return ", " + std::string (instructionSetName (chosenInstructionSet()));
 }
 
 // Held notes of the heavy sound, past their attacks and decays.
@@ -169,21 +168,25 @@ void heavySound (benchmark::State& state)
                     + " samples" + dispatchLabel());
 }
 
-// The block that carries 16 simultaneous note-ons of the heavy sound: every
-// voice starts its note and renders the block's first samples of its attack.
-// Between blocks the notes are cut without tail-off, which frees the voices
-// as a released chord would, so each timed block starts all 16 again.
+// The block that carries 16 simultaneous note-ons, of the heavy sound or of
+// the default one: every voice starts its note and renders the block's first
+// samples of its attack. Between blocks the notes are cut without tail-off,
+// which frees the voices as a released chord would, so each timed block
+// starts all 16 again.
 void sixteenNoteOnBlock (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
+    const bool heavy = state.range (1) != 0;
 
     FmSynthAudioProcessor processor;
-    setHeavySound (processor);
+    if (heavy)
+        setHeavySound (processor);
     processor.prepareToPlay (benchRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 0);
+    if (heavy)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 0);
     addChord (midi, heldNotes);
     runBlocks (processor, buffer, (int) (1.0 * benchRate) / blockSize, midi);
 
@@ -199,7 +202,8 @@ void sixteenNoteOnBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     state.counters["us_per_block"] = benchmark::Counter ((double) state.iterations() * 1.0e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.SetLabel ("heavy sound, 16 note-ons, " + std::to_string (blockSize) + " samples" + dispatchLabel());
+    state.SetLabel (std::string (heavy ? "heavy" : "default") + " sound, 16 note-ons, " + std::to_string (blockSize) + " samples"
+                    + dispatchLabel());
 }
 
 // Elementary functions over a run of inputs of the engine's range, ours as
@@ -260,4 +264,4 @@ BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 
 BENCHMARK (settledIdleInstance)->Arg (64)->Arg (512)->MinTime (0.5);
 BENCHMARK (elementaryFunction)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
 BENCHMARK (heavySound)->ArgsProduct ({ { 64, 512 }, { 16, 1 } })->MinTime (0.2);
-BENCHMARK (sixteenNoteOnBlock)->Arg (64)->Arg (512)->MinTime (0.2);
+BENCHMARK (sixteenNoteOnBlock)->ArgsProduct ({ { 64, 512 }, { 1, 0 } })->MinTime (0.2);
