@@ -37,6 +37,15 @@ bool holdsSteady (const Envelope& e)
     return e.isIdle() || (e.state == static_cast<int> (Envelope::State::sustain) && e.sustain > silence);
 }
 
+// At a depth of zero the pitch envelope adds the same zero to the pitch at
+// every level it can take (0 to 1, as its level and sustain start there), so
+// the pitch holds while the envelope moves.
+bool addsNoPitch (const Envelope& e, float depth)
+{
+    const auto unit = [] (float v) { return v >= 0.0f && v <= 1.0f; };
+    return depth == 0.0f && unit (e.level) && unit (e.sustain);
+}
+
 // The LFO's phase moves on by one sample.
 void stepLfoPhase (double& phase, double increment)
 {
@@ -177,11 +186,12 @@ int VoiceEngine::renderBlock (float* out, int numSamples)
 }
 
 // A held pitch gives the same ratio, tremolo and increments on every sample,
-// and on every chunk while the pitch envelope, bend and wheel hold the same
-// values; everything else they come from is fixed within the stretch.
+// and on every chunk while the pitch envelope's share (its value times the
+// depth), the bend and the wheel hold the same values; everything else they
+// come from is fixed within the stretch.
 void VoiceEngine::holdPitch (Chunk& chunk)
 {
-    const std::array<std::uint32_t, 3> inputs { std::bit_cast<std::uint32_t> (chunk.envelopes[pitchSlot][0]),
+    const std::array<std::uint32_t, 3> inputs { std::bit_cast<std::uint32_t> (chunk.envelopes[pitchSlot][0] * params.pitchDepth),
                                                 std::bit_cast<std::uint32_t> (chunk.bend[0]),
                                                 std::bit_cast<std::uint32_t> (chunk.mod[0]) };
     if (heldPitch.valid && heldPitch.inputs == inputs)
@@ -201,6 +211,7 @@ void VoiceEngine::holdPitch (Chunk& chunk)
 int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
 {
     chunk.steadyPitchEnvelope = holdsSteady (pitchEnvelope);
+    const bool steadyPitch = chunk.steadyPitchEnvelope || addsNoPitch (pitchEnvelope, params.pitchDepth);
     const int n = stepEnvelopes (chunk, numSamples);
     smoothWheels (chunk, n);
 
@@ -209,13 +220,13 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
     // with the bend and the pitch envelope holding too, the pitch ratio is the
     // same on every sample.
     const bool lfoSilent = chunk.steadyMod && chunk.mod[0] == 0.0f;
-    const bool uniformPitch = lfoSilent && chunk.steadyBend && chunk.steadyPitchEnvelope;
+    const bool uniformPitch = lfoSilent && chunk.steadyBend && steadyPitch;
 
     // Values that hold over the chunk are written once, and spread over it
     // only where a loop reads them sample by sample: when the LFO alone moves
     // the pitch, its loop takes the three held values as they are.
     const int pitchSamples = uniformPitch ? 1 : n;
-    const bool lfoAloneMoves = ! uniformPitch && chunk.steadyMod && chunk.steadyBend && chunk.steadyPitchEnvelope;
+    const bool lfoAloneMoves = ! uniformPitch && chunk.steadyMod && chunk.steadyBend && steadyPitch;
     if (! uniformPitch && ! lfoAloneMoves)
         spreadHeldValues (chunk, n);
 
