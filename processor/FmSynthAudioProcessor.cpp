@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int numVoices = 16;
-
 // JUCE 7's parameter tree starts each raw value from the default after a trip
 // through the normalised range and its step grid ("filter_reso" would read 0.71
 // instead of 0.707, "op1_attack" 0.0100000007). The value given at construction

@@ -9,6 +9,7 @@
 #include "processor/BiquadFilter.h"
 #include "processor/BlockParameters.h"
 #include "processor/EffectsChain.h"
+#include "processor/FmSynthesiser.h"
 #include "presets/UserPreset.h"
 
 // The one object both shells host: parameters, voices, filter, effects,
@@ -74,7 +75,8 @@ public:
     std::atomic<float> pitchBendValue { 0.0f };
     std::atomic<float> modWheelValue { 0.0f };
     float modWheelSmoothed = 0.0f;
-    juce::Synthesiser synth;
+    static constexpr int numVoices = 16;
+    FmSynthesiser synth { numVoices };
     BiquadFilter filterLeft;
     BiquadFilter filterRight;
     EffectsChain effects;

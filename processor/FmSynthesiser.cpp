@@ -1,0 +1,66 @@
+#include "processor/FmSynthesiser.h"
+
+#include <algorithm>
+
+FmSynthesiser::FmSynthesiser (int maxVoices)
+{
+    stealCandidates.reserve (static_cast<size_t> (juce::jmax (0, maxVoices)));
+}
+
+// The same rule as the framework's, step for step, so the voice taken is the
+// same in every situation: oldest first, the lowest and highest held notes
+// protected. The candidates are even sorted after every addition, as there,
+// so that voices started at the same moment come out in the same order.
+juce::SynthesiserVoice* FmSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
+                                                         int midiChannel,
+                                                         int midiNoteNumber) const
+{
+    if (static_cast<size_t> (voices.size()) > stealCandidates.capacity())
+        return juce::Synthesiser::findVoiceToSteal (soundToPlay, midiChannel, midiNoteNumber);
+
+    juce::SynthesiserVoice* low = nullptr; // lowest note not in release
+    juce::SynthesiserVoice* top = nullptr; // highest note not in release
+    const auto startedBefore = [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b) {
+        return a->wasStartedBefore (*b);
+    };
+
+    stealCandidates.clear(); // keeps the capacity
+    for (auto* voice : voices)
+    {
+        if (! voice->canPlaySound (soundToPlay))
+            continue;
+
+        stealCandidates.push_back (voice);
+        std::sort (stealCandidates.begin(), stealCandidates.end(), startedBefore);
+
+        if (! voice->isPlayingButReleased())
+        {
+            const auto note = voice->getCurrentlyPlayingNote();
+            if (low == nullptr || note < low->getCurrentlyPlayingNote())
+                low = voice;
+            if (top == nullptr || note > top->getCurrentlyPlayingNote())
+                top = voice;
+        }
+    }
+
+    // With one held note, that note is the one protected.
+    if (top == low)
+        top = nullptr;
+
+    const auto firstWhere = [this] (auto&& accepts) -> juce::SynthesiserVoice* {
+        const auto found = std::find_if (stealCandidates.begin(), stealCandidates.end(), accepts);
+        return found != stealCandidates.end() ? *found : nullptr;
+    };
+    const auto unprotected = [low, top] (const juce::SynthesiserVoice* v) { return v != low && v != top; };
+
+    if (auto* samePitch = firstWhere ([midiNoteNumber] (auto* v) { return v->getCurrentlyPlayingNote() == midiNoteNumber; }))
+        return samePitch;
+    if (auto* released = firstWhere ([&] (auto* v) { return unprotected (v) && v->isPlayingButReleased(); }))
+        return released;
+    if (auto* noFinger = firstWhere ([&] (auto* v) { return unprotected (v) && ! v->isKeyDown(); }))
+        return noFinger;
+    if (auto* oldest = firstWhere (unprotected))
+        return oldest;
+
+    return top != nullptr ? top : low;
+}
