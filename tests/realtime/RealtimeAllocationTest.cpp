@@ -1,77 +1,50 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "HeapCounter.h"
+#include "RealtimeScenarios.h"
 #include "processor/FmSynthAudioProcessor.h"
 #include "support/TemporaryHome.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <new>
 #include <random>
 #include <thread>
 
-// Every heap allocation and release of the process goes through these; only
-// those made on a thread that asked for counting are counted.
 namespace
 {
-thread_local bool countOnThisThread = false;
-std::atomic<long> heapCalls { 0 };
+// Stored through a volatile pointer, so that the compiler may not drop an
+// allocation whose result nobody reads.
+void* volatile kept = nullptr;
 
-void* allocate (std::size_t size)
+struct EntryPoint
 {
-    if (countOnThisThread)
-        heapCalls.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
+    const char* name;
+    std::function<void()> allocateAndRelease;
+    long calls;
+};
 
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    if (countOnThisThread)
-        heapCalls.fetch_add (1);
-    const auto a = static_cast<std::size_t> (alignment);
-    if (void* p = std::aligned_alloc (a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
+void PrintTo (const EntryPoint& entry, std::ostream* os) { *os << entry.name; }
 
-void release (void* p) noexcept
+// Every test here needs the counting; without it there is nothing to prove.
+template <typename Base>
+class NeedsHeapCounting : public Base
 {
-    if (p != nullptr && countOnThisThread)
-        heapCalls.fetch_add (1);
-    std::free (p);
-}
-}
+protected:
+    void SetUp() override
+    {
+        if (! heapcounter::isAvailable())
+            GTEST_SKIP() << "heap counting needs glibc and no sanitizer allocator";
+    }
+};
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+using HeapCounter = NeedsHeapCounting<::testing::Test>;
+using RealtimeSafety = NeedsHeapCounting<::testing::Test>;
+class HeapCounterSees : public NeedsHeapCounting<::testing::TestWithParam<EntryPoint>>
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-
-namespace
-{
-struct CountedScope
-{
-    CountedScope() { countOnThisThread = true; }
-    ~CountedScope() { countOnThisThread = false; }
 };
 
 // Moves parameters and plays the on-screen keyboard from another thread while
@@ -135,9 +108,70 @@ void addBlockEvents (juce::MidiBuffer& midi, int block, int numSamples)
     if (block % 97 == 96)
         midi.addEvent (juce::MidiMessage::allNotesOff (1), last);
 }
+
+bool everyVoiceSounds (const juce::Synthesiser& synth)
+{
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (! synth.getVoice (i)->isVoiceActive())
+            return false;
+    return true;
 }
 
-TEST (RealtimeSafety, processBlockNeverTouchesTheHeapAfterPrepare)
+class RealtimeStealing : public NeedsHeapCounting<::testing::TestWithParam<RealtimeScenario>>
+{
+};
+}
+
+TEST_P (HeapCounterSees, everyCallOfThisEntryPoint)
+{
+    EXPECT_EQ (heapcounter::callsDuring (GetParam().allocateAndRelease), GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EntryPoints, HeapCounterSees,
+    ::testing::Values (
+        EntryPoint { "mallocAndFree", [] { kept = std::malloc (24); std::free (kept); }, 2 },
+        EntryPoint { "callocAndFree", [] { kept = std::calloc (3, 8); std::free (kept); }, 2 },
+        EntryPoint { "realloc", [] { kept = std::realloc (nullptr, 8); kept = std::realloc (kept, 4096); std::free (kept); }, 3 },
+        EntryPoint { "alignedAlloc", [] { kept = std::aligned_alloc (64, 128); std::free (kept); }, 2 },
+        EntryPoint { "posixMemalign", [] { void* p = nullptr; (void) posix_memalign (&p, 64, 100); kept = p; std::free (kept); }, 2 },
+        EntryPoint { "newAndDelete", [] { auto* p = new int (3); kept = p; delete static_cast<int*> (kept); }, 2 },
+        EntryPoint { "arrayNewAndDelete", [] { auto* p = new int[9]; kept = p; delete[] static_cast<int*> (kept); }, 2 },
+        EntryPoint { "alignedNewAndDelete", [] {
+            struct alignas (64) Wide { float x[16]; };
+            auto* p = new Wide(); kept = p; delete static_cast<Wide*> (kept); }, 2 },
+        EntryPoint { "nothrowNewAndDelete", [] { auto* p = new (std::nothrow) int (3); kept = p; delete static_cast<int*> (kept); }, 2 },
+        EntryPoint { "releaseOfNullIsNoCall", [] { kept = nullptr; std::free (kept); }, 0 }),
+    [] (const auto& entry) { return std::string (entry.param.name); });
+
+// The framework's containers call the C functions directly, not operator new.
+TEST_F (HeapCounter, seesAFrameworkContainerGrowOnTheCountingThreadOnly)
+{
+    const auto grow = [] {
+        juce::Array<int> values;
+        for (int i = 0; i < 100; ++i)
+            values.add (i);
+        kept = values.getRawDataPointer();
+    };
+    EXPECT_GT (heapcounter::callsDuring (grow), 0);
+
+
+    // A thread that grows a container while this one counts is not counted.
+    std::atomic<int> stage { 0 };
+    std::thread other ([&] {
+        while (stage.load() == 0) {}
+        grow();
+        stage = 2;
+    });
+    const auto whileOtherGrows = heapcounter::callsDuring ([&] {
+        stage = 1;
+        while (stage.load() != 2) {}
+    });
+    other.join();
+    EXPECT_EQ (whileOtherGrows, 0);
+}
+
+TEST_F (RealtimeSafety, processBlockNeverTouchesTheHeapAfterPrepare)
 {
     TemporaryHome home;
     FmSynthAudioProcessor processor;
@@ -173,12 +207,7 @@ TEST (RealtimeSafety, processBlockNeverTouchesTheHeapAfterPrepare)
                 if (poison)
                     master->store (std::numeric_limits<float>::quiet_NaN());
 
-                const auto before = heapCalls.load();
-                {
-                    CountedScope counted;
-                    processor.processBlock (buffer, midi);
-                }
-                heapCallsInBlocks += heapCalls.load() - before;
+                heapCallsInBlocks += heapcounter::callsDuring ([&] { processor.processBlock (buffer, midi); });
 
                 if (poison)
                 {
@@ -198,16 +227,36 @@ TEST (RealtimeSafety, processBlockNeverTouchesTheHeapAfterPrepare)
     EXPECT_GT (guardedBlocks, 10) << "the non-finite guard must have fired";
 }
 
-TEST (RealtimeSafety, theCounterSeesAnAllocationOnTheCountingThread)
+TEST_P (RealtimeStealing, processBlockMakesNoHeapCall)
 {
-    const auto before = heapCalls.load();
+    const auto& scenario = GetParam();
+    TemporaryHome home;
+    FmSynthAudioProcessor processor;
+    for (const auto& [name, value] : scenario.settings)
+        for (auto* parameter : processor.getParameters())
+            if (parameter->getName (100) == name)
+                parameter->setValueNotifyingHost (value);
+    processor.prepareToPlay (48000.0, scenario.blockSize);
+
+    juce::AudioBuffer<float> buffer (2, scenario.blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (65536);
+    long heapCallsInBlocks = 0;
+    int fullBlocks = 0;
+    for (int block = 0; block < scenario.blocks; ++block)
     {
-        CountedScope counted;
-        auto* p = new int (3);
-        delete p;
+        midi.clear();
+        scenario.addEvents (block, scenario.blockSize, midi);
+        fullBlocks += everyVoiceSounds (processor.synth) ? 1 : 0;
+        heapCallsInBlocks += heapcounter::callsDuring ([&] { processor.processBlock (buffer, midi); });
     }
-    EXPECT_EQ (heapCalls.load() - before, 2);
+
+    EXPECT_EQ (heapCallsInBlocks, 0);
+    EXPECT_GT (fullBlocks, scenario.blocks / 2) << "every voice must be busy, so that notes steal";
 }
+
+INSTANTIATE_TEST_SUITE_P (Playing, RealtimeStealing, ::testing::ValuesIn (realtimescenarios::all()),
+                          [] (const auto& scenario) { return scenario.param.name; });
 
 int main (int argc, char** argv)
 {
