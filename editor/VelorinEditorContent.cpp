@@ -441,7 +441,7 @@ void VelorinEditorContent::refreshPresetList()
             presetBox.addItem (entryText (firstUserIndex + i), firstUserIndex + 1 + i);
     }
 
-    const auto current = processor.presetIndex;
+    const auto current = processor.presetIndex.load();
     presetBox.setSelectedId (isValidPresetIndex (current) ? current + 1 : 0, juce::dontSendNotification);
     showPresetState();
 }
@@ -471,7 +471,7 @@ void VelorinEditorContent::stepPreset (int direction)
         order.push_back (firstUserIndex + i);
     const auto n = (int) order.size();
 
-    const auto found = std::find (order.begin(), order.end(), processor.presetIndex);
+    const auto found = std::find (order.begin(), order.end(), processor.presetIndex.load());
     int target = 0;
     if (found == order.end())
         target = direction <= 0 ? order.back() : order.front();
@@ -482,7 +482,7 @@ void VelorinEditorContent::stepPreset (int direction)
 
 void VelorinEditorContent::updateFavoriteButton()
 {
-    const auto index = processor.presetIndex;
+    const auto index = processor.presetIndex.load();
     const auto valid = isValidPresetIndex (index);
     const auto favorite = valid && processor.isFavorite (index);
     favoriteButton.setEnabled (valid);
@@ -497,7 +497,7 @@ void VelorinEditorContent::updateFavoriteButton()
 
 void VelorinEditorContent::showSavePresetDialog()
 {
-    const auto current = processor.presetIndex;
+    const auto current = processor.presetIndex.load();
     const auto initialName = isUserPresetIndex (current)
                                  ? processor.userPresets[(size_t) (current - firstUserIndex)].name
                                  : juce::String();
@@ -520,7 +520,7 @@ void VelorinEditorContent::showSavePresetDialog()
 void VelorinEditorContent::savePresetNamed (const juce::String& name)
 {
     const auto file = FmSynthAudioProcessor::getUserPresetFile (name);
-    const auto current = processor.presetIndex;
+    const auto current = processor.presetIndex.load();
     // Saving over the loaded preset's own file needs no question.
     const auto isOwnFile = isUserPresetIndex (current)
                            && processor.userPresets[(size_t) (current - firstUserIndex)].file == file;
@@ -554,7 +554,7 @@ void VelorinEditorContent::doSavePreset (const juce::String& name)
 
 void VelorinEditorContent::showDeletePresetDialog()
 {
-    const auto index = processor.presetIndex;
+    const auto index = processor.presetIndex.load();
     if (! isUserPresetIndex (index))
         return;
 

@@ -35,10 +35,15 @@ juce::String idOf (const juce::AudioProcessorParameter& parameter)
 }
 } // namespace
 
+int FmSynthAudioProcessor::numUserPresets() const
+{
+    const std::scoped_lock lock (presetLock);
+    return static_cast<int> (userPresets.size());
+}
+
 void FmSynthAudioProcessor::loadPreset (int index)
 {
-    const auto numUserPresets = static_cast<int> (userPresets.size());
-    if (index < 0 || index >= numFactoryPresets + numUserPresets)
+    if (index < 0 || index >= numFactoryPresets + numUserPresets())
         return;
 
     presetIndex = index;
@@ -67,6 +72,7 @@ void FmSynthAudioProcessor::loadPreset (int index)
 
 void FmSynthAudioProcessor::captureSnapshot()
 {
+    const std::scoped_lock lock (presetLock);
     presetSnapshot.clear();
     for (auto* parameter : getParameters())
         presetSnapshot.push_back (parameter->getValue());
@@ -74,6 +80,7 @@ void FmSynthAudioProcessor::captureSnapshot()
 
 bool FmSynthAudioProcessor::isPresetModified() const
 {
+    const std::scoped_lock lock (presetLock);
     if (presetIndex < 0 || presetSnapshot.empty())
         return false;
 

@@ -121,24 +121,24 @@ bool FmSynthAudioProcessor::parseUserPresetFile (const juce::File& file, UserPre
 
 void FmSynthAudioProcessor::scanUserPresets()
 {
-    userPresets.clear();
-
+    std::vector<UserPreset> found;
     const auto folder = getUserPresetFolder();
 
-    if (! folder.isDirectory())
-        return;
+    if (folder.isDirectory())
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension,
+                                                       juce::File::FollowSymlinks::yes))
+        {
+            UserPreset preset;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension,
-                                                   juce::File::FollowSymlinks::yes))
-    {
-        UserPreset preset;
+            if (parseUserPresetFile (file, preset))
+                found.push_back (std::move (preset));
+        }
 
-        if (parseUserPresetFile (file, preset))
-            userPresets.push_back (std::move (preset));
-    }
-
-    std::sort (userPresets.begin(), userPresets.end(),
+    std::sort (found.begin(), found.end(),
                [] (const UserPreset& a, const UserPreset& b) { return a.name.compareIgnoreCase (b.name) < 0; });
+
+    const std::scoped_lock lock (presetLock);
+    userPresets.swap (found);
 }
 
 bool FmSynthAudioProcessor::saveUserPreset (const juce::String& name)

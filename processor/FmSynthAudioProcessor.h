@@ -4,6 +4,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "processor/BiquadFilter.h"
@@ -68,7 +69,12 @@ public:
     void loadFavorites();
     void saveFavorites();
 
-    int presetIndex = -1;
+    // A host may restore state on any thread while the editor's timer reads
+    // the preset state on the message thread: the index is atomic, and the
+    // snapshot, and the user preset list while it is replaced, are guarded by
+    // presetLock. The list is only replaced on the message thread, which may
+    // therefore read it without the lock. The audio thread takes no part.
+    std::atomic<int> presetIndex { -1 };
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
     std::atomic<float> editorScale { 1.0f };
@@ -86,6 +92,9 @@ public:
     std::vector<juce::String> favorites;
 
 private:
+    int numUserPresets() const;
+
+    mutable std::mutex presetLock;
     const BlockParameters blockParameters { parameters };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FmSynthAudioProcessor)

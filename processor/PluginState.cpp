@@ -155,7 +155,7 @@ int migratePresetIndex (juce::int64 index, int bankVersion, int numUserPresets)
 void FmSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
-    state.setProperty (presetIndexId, presetIndex, nullptr);
+    state.setProperty (presetIndexId, presetIndex.load(), nullptr);
     state.setProperty (presetBankVersionId, currentBankVersion, nullptr);
     state.setProperty (editorScaleId, static_cast<double> (editorScale.load()), nullptr);
 
@@ -178,7 +178,7 @@ void FmSynthAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const auto& state = parameters.state;
     const auto storedIndex = static_cast<juce::int64> (state.getProperty (presetIndexId, -1));
     const auto bankVersion = static_cast<int> (state.getProperty (presetBankVersionId, 1));
-    presetIndex = migratePresetIndex (storedIndex, bankVersion, static_cast<int> (userPresets.size()));
+    presetIndex = migratePresetIndex (storedIndex, bankVersion, numUserPresets());
 
     const auto scale = readNumber (state.getProperty (editorScaleId), 1.0f);
     editorScale.exchange (juce::jlimit (minEditorScale, maxEditorScale, scale));
