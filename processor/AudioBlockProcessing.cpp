@@ -1,5 +1,6 @@
 #include "processor/FmSynthAudioProcessor.h"
 
+#include "processor/ChoiceIndex.h"
 #include "processor/SampleChecks.h"
 
 #include <algorithm>
@@ -28,6 +29,14 @@ constexpr float minDelayMs = 1.0f;
 constexpr float maxDelayMs = 1000.0f;
 constexpr float maxDelayFeedback = 0.95f;
 constexpr int monoChunk = 64;
+
+// No sound of this engine gets anywhere near this level: sixteen voices at
+// full level give at most 67 (four carriers at 0.7, tremolo up to 1.5 each),
+// the resonance lifts a partial by at most q = 10, the delay's feedback of
+// 0.95 by at most 20 and the reverb's combs by at most 10, and even that
+// product, 1.3e5, never occurs. A level beyond it means a runaway state,
+// which the guard silences like a non-finite sample.
+constexpr float unreachableLevel = 1.0e6f;
 
 struct BlockSettings
 {
@@ -108,7 +117,7 @@ void setFilter (BiquadFilter& filter, int type, float cutoff, float q)
 
 void updateFilters (BiquadFilter& left, BiquadFilter& right, const BlockSettings& s, float modWheelSmoothed)
 {
-    const auto type = static_cast<int> (s.filterType);
+    const auto type = toChoiceIndex (s.filterType);
     const float macroFactor = std::pow (2.0f, (s.brightness - 0.5f) * 2.0f - (s.body - 0.5f) * 2.0f);
     const float c = juce::jlimit (minCutoff, maxCutoff, s.filterCutoff * macroFactor);
     const float cutoff = juce::jlimit (minCutoff, maxCutoff, c * std::pow (2.0f, modWheelSmoothed));
@@ -187,10 +196,10 @@ void applyMaster (juce::AudioBuffer<float>& buffer, float master)
         juce::FloatVectorOperations::multiply (buffer.getWritePointer (channel), master, buffer.getNumSamples());
 }
 
-bool anySampleIsNonFinite (const juce::AudioBuffer<float>& buffer)
+bool anySampleIsRunaway (const juce::AudioBuffer<float>& buffer)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        if (containsNonFinite (buffer.getReadPointer (channel), buffer.getNumSamples()))
+        if (containsNonFiniteOrBeyond (buffer.getReadPointer (channel), buffer.getNumSamples(), unreachableLevel))
             return true;
     return false;
 }
@@ -227,7 +236,7 @@ void FmSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     applyMaster (buffer, raw (blockParameters.master));
 
-    if (anySampleIsNonFinite (buffer))
+    if (anySampleIsRunaway (buffer))
     {
         buffer.clear();
         filterLeft.reset();

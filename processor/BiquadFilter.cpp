@@ -2,6 +2,7 @@
 
 #include "processor/SampleChecks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -10,6 +11,15 @@ constexpr double fallbackSampleRate = 44100.0;
 constexpr float twoPi = 6.2831855f;
 constexpr int typeOff = 0;
 constexpr int typeLowpass = 1;
+
+// Past half the sample rate the section's poles leave the unit circle, and
+// the output grows without bound (at 22050 Hz the default 18000 Hz cutoff
+// reached 1e32 within seconds). Running at no more than 0.46 of the rate
+// keeps sin (w) at 0.25 or more, so at the highest resonance (q 10) the poles
+// stay at a radius of 0.988 or less, far inside the circle even with single-
+// precision coefficients. Every rate of 43478 Hz and up keeps its whole
+// 20-20000 Hz range untouched.
+constexpr float highestCutoffShareOfRate = 0.46f;
 }
 
 void BiquadFilter::prepare (double newSampleRate)
@@ -24,7 +34,8 @@ void BiquadFilter::updateCoefficients()
     if (type == typeOff)
         return;
 
-    const float w = cutoff * twoPi / static_cast<float> (sampleRate);
+    const float rate = static_cast<float> (sampleRate);
+    const float w = std::min (cutoff, rate * highestCutoffShareOfRate) * twoPi / rate;
     const float alpha = std::sin (w) / (2.0f * q);
     const float cw = std::cos (w);
     const float a0 = 1.0f + alpha;

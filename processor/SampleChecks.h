@@ -24,11 +24,15 @@ inline bool allPositiveZero (const float* samples, int numSamples) noexcept
     return bits == 0u;
 }
 
-inline bool containsNonFinite (const float* samples, int numSamples) noexcept
+// True when a sample is NaN, infinite or larger in magnitude than the limit.
+// Comparing the bits with the sign cleared orders every finite float and
+// puts the infinities and NaNs above them all.
+inline bool containsNonFiniteOrBeyond (const float* samples, int numSamples, float limit) noexcept
 {
-    constexpr std::uint32_t exponentBits = 0x7f800000u;
+    constexpr std::uint32_t magnitudeBits = 0x7fffffffu;
+    const std::uint32_t limitBits = std::bit_cast<std::uint32_t> (limit) & magnitudeBits;
     bool found = false;
     for (int i = 0; i < numSamples; ++i)
-        found |= (std::bit_cast<std::uint32_t> (samples[i]) & exponentBits) == exponentBits;
+        found |= (std::bit_cast<std::uint32_t> (samples[i]) & magnitudeBits) > limitBits;
     return found;
 }

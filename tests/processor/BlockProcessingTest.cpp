@@ -8,6 +8,9 @@
 
 namespace
 {
+// The level past which the guard takes a block for a runaway.
+constexpr float unreachableLevel = 1.0e6f;
+
 bool isSilent (const juce::AudioBuffer<float>& buffer)
 {
     for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -52,14 +55,14 @@ void referenceBlock (juce::AudioBuffer<float>& buffer, BiquadFilter& left, Biqua
         if (channels > 1)
             buffer.setSample (1, i, r);
     }
-    bool nonFinite = false;
+    bool runaway = false;
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < n; ++i)
         {
             buffer.setSample (c, i, buffer.getSample (c, i) * master);
-            nonFinite = nonFinite || ! std::isfinite (buffer.getSample (c, i));
+            runaway = runaway || ! (std::abs (buffer.getSample (c, i)) <= unreachableLevel);
         }
-    if (nonFinite)
+    if (runaway)
     {
         buffer.clear();
         left.reset();
@@ -324,11 +327,12 @@ TEST (BlockProcessing, channelsBeyondTheSecondShareTheRightFilterAndSkipTheEffec
     }
 }
 
-TEST (BlockProcessing, oneNonFiniteSampleSilencesTheBlockAndClearsFiltersAndEffects)
+TEST (BlockProcessing, oneNonFiniteOrRunawaySampleSilencesTheBlockAndClearsFiltersAndEffects)
 {
     struct Case { int channel; long long position; float value; float master; };
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = { { 0, 600, nan, 0.8f }, { 1, 1023, inf, 0.8f }, { 0, 700, inf, 0.0f }, { 1, 512, -inf, 1.0f } };
+    const Case cases[] = { { 0, 600, nan, 0.8f }, { 1, 1023, inf, 0.8f }, { 0, 700, inf, 0.0f }, { 1, 512, -inf, 1.0f },
+                           { 0, 800, 1.0e32f, 0.8f }, { 1, 900, -4.0e7f, 1.0f } };
 
     for (const auto& c : cases)
     {
@@ -371,6 +375,22 @@ TEST (BlockProcessing, oneNonFiniteSampleSilencesTheBlockAndClearsFiltersAndEffe
         {
             EXPECT_FALSE (isSilent (next));
         }
+    }
+}
+
+// Far louder than music, but a level a finite chain of gains can give: it
+// passes, so that only a runaway state is ever cut.
+TEST (BlockProcessing, aLoudBlockBelowTheRunawayLevelPassesUnchanged)
+{
+    for (const float level : { 2.0e5f, -9.0e5f, 1.0e6f })
+    {
+        BlockFixture f;
+        f.useScriptedVoice ([level] (int, long long position) { return position == 100 ? level : 0.25f; });
+        f.processor.prepareToPlay (44100.0, 256);
+        f.set ("master", 1.0f);
+        const auto out = f.run (256);
+        EXPECT_FLOAT_EQ (out.getSample (0, 100), level);
+        EXPECT_FLOAT_EQ (out.getSample (1, 200), 0.25f);
     }
 }
 
