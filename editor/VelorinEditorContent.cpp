@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "editor/Palette.h"
 #include "presets/FactoryPresets.h"
+#include "processor/ChoiceIndex.h"
 #include "processor/FmSynthAudioProcessor.h"
 
 #include <algorithm>
@@ -336,7 +337,7 @@ void VelorinEditorContent::resized()
 
 void VelorinEditorContent::timerCallback()
 {
-    const auto algorithm = static_cast<int> (parameters.getRawParameterValue ("algorithm")->load());
+    const auto algorithm = toChoiceIndex (parameters.getRawParameterValue ("algorithm")->load());
     if (algorithm != lastAlgorithm)
     {
         lastAlgorithm = algorithm;

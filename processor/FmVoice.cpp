@@ -1,5 +1,7 @@
 #include "processor/FmVoice.h"
 
+#include "processor/ChoiceIndex.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,7 +24,7 @@ float load (const std::atomic<float>* value)
 
 int loadChoice (const std::atomic<float>* value)
 {
-    return static_cast<int> (load (value));
+    return toChoiceIndex (load (value));
 }
 
 // Compares the values as stored, so that a change of sign of a zero counts.

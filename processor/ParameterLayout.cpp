@@ -1,5 +1,6 @@
 #include "processor/ParameterLayout.h"
 
+#include "processor/ChoiceIndex.h"
 #include "processor/FmSynthAudioProcessor.h"
 
 #include <array>
@@ -105,7 +106,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeChoice (const juce::String& id, 
                                                         const juce::StringArray& choices)
 {
     return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, parameterVersionHint },
-                                                         name, choices, 0);
+                                                         name, choices, defaultChoiceIndex);
 }
 
 void appendOperator (ParameterList& list, int number)
