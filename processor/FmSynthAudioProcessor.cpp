@@ -9,13 +9,21 @@ namespace
 {
 // JUCE 7's parameter tree starts each raw value from the default after a trip
 // through the normalised range and its step grid ("filter_reso" would read 0.71
-// instead of 0.707, "op1_attack" 0.0100000007). The value given at construction
-// must hold exactly until the parameter is first set, so put it back.
+// instead of 0.707, "op1_attack" 0.0100000007), and has already written that
+// value into the parameter's node of the state. The value given at
+// construction must hold exactly until the parameter is first set, so put it
+// back in both places: a saved state holds what the instance plays.
 void holdConstructionDefaults (juce::AudioProcessorValueTreeState& tree)
 {
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
     for (const auto& fresh : makeParameterList())
         if (auto* asFloat = dynamic_cast<juce::AudioParameterFloat*> (fresh.get()))
-            tree.getRawParameterValue (asFloat->getParameterID())->store (asFloat->get());
+        {
+            const auto& id = asFloat->getParameterID();
+            tree.getRawParameterValue (id)->store (asFloat->get());
+            tree.state.getChildWithProperty (idProperty, id).setProperty (valueProperty, asFloat->get(), nullptr);
+        }
 }
 } // namespace
 

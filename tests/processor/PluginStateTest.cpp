@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -364,4 +365,48 @@ TEST_F (PluginState, notANumberInAStoredValueNeverReachesTheParameters)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
     }
+}
+
+// An untouched instance saves exactly the values it plays, so that reopening
+// the state plays the same sound, to the sample.
+TEST_F (PluginState, anUntouchedInstanceSavesWhatItPlaysAndAnotherRestoresTheSameSound)
+{
+    FmSynthAudioProcessor fresh;
+    const auto xml = xmlOf (fresh);
+    ASSERT_NE (xml, nullptr);
+    int stored = 0;
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        const auto id = param->getStringAttribute ("id");
+        const auto value = static_cast<float> (param->getDoubleAttribute ("value"));
+        EXPECT_EQ (value, plainValue (fresh, id)) << id;
+        ++stored;
+    }
+    EXPECT_EQ (stored, fresh.getParameters().size());
+    EXPECT_EQ (plainValue (fresh, "filter_reso"), 0.707f);
+
+    FmSynthAudioProcessor reopened;
+    restore (reopened, stateOf (fresh));
+    for (auto* parameter : fresh.getParameters())
+    {
+        const auto& id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
+        EXPECT_EQ (plainValue (reopened, id), plainValue (fresh, id)) << id;
+    }
+
+    std::array<juce::AudioBuffer<float>, 2> rendered;
+    std::array<FmSynthAudioProcessor*, 2> instances { &fresh, &reopened };
+    for (size_t n = 0; n < 2; ++n)
+    {
+        auto& processor = *instances[n];
+        setPlain (processor, "filter_type", 1.0f); // the same edit on both, so the filter runs
+        processor.prepareToPlay (44100.0, 4096);
+        rendered[n].setSize (2, 4096);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 72, 1.0f), 0);
+        processor.processBlock (rendered[n], midi);
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4096; ++i)
+            ASSERT_EQ (rendered[0].getSample (c, i), rendered[1].getSample (c, i)) << "channel " << c << " sample " << i;
+    EXPECT_GT (rendered[0].getMagnitude (0, 4096), 0.01f);
 }
