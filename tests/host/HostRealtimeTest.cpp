@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstring>
-#include <link.h>
+#if __has_include(<link.h>)
+ #include <link.h>
+#endif
 
 using namespace Steinberg;
 
@@ -74,9 +76,11 @@ struct CodeRange
     const void* end = nullptr;
 };
 
-// Where the loaded module's machine code lies in this process.
+// Where the loaded module's machine code lies in this process (ELF systems;
+// elsewhere the heap is not counted and the tests skip before asking).
 CodeRange moduleCode (const juce::String& binaryName)
 {
+#if __has_include(<link.h>)
     struct Search
     {
         const char* name;
@@ -99,6 +103,10 @@ CodeRange moduleCode (const juce::String& binaryName)
         return 1;
     }, &search);
     return search.found;
+#else
+    juce::ignoreUnused (binaryName);
+    return {};
+#endif
 }
 
 // The counting sees only the calls the module's own code makes: the host
@@ -141,13 +149,6 @@ Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
     return visitor.component;
 }
 
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    return nullptr;
-}
 } // namespace
 
 // The control: what the module allocates by itself reaches the counter, so a

@@ -127,22 +127,29 @@ TEST_P (HeapCounterSees, everyCallOfThisEntryPoint)
     EXPECT_EQ (heapcounter::callsDuring (GetParam().allocateAndRelease), GetParam().calls);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    EntryPoints, HeapCounterSees,
-    ::testing::Values (
-        EntryPoint { "mallocAndFree", [] { kept = std::malloc (24); std::free (kept); }, 2 },
-        EntryPoint { "callocAndFree", [] { kept = std::calloc (3, 8); std::free (kept); }, 2 },
-        EntryPoint { "realloc", [] { kept = std::realloc (nullptr, 8); kept = std::realloc (kept, 4096); std::free (kept); }, 3 },
-        EntryPoint { "alignedAlloc", [] { kept = std::aligned_alloc (64, 128); std::free (kept); }, 2 },
-        EntryPoint { "posixMemalign", [] { void* p = nullptr; (void) posix_memalign (&p, 64, 100); kept = p; std::free (kept); }, 2 },
-        EntryPoint { "newAndDelete", [] { auto* p = new int (3); kept = p; delete static_cast<int*> (kept); }, 2 },
-        EntryPoint { "arrayNewAndDelete", [] { auto* p = new int[9]; kept = p; delete[] static_cast<int*> (kept); }, 2 },
-        EntryPoint { "alignedNewAndDelete", [] {
-            struct alignas (64) Wide { float x[16]; };
-            auto* p = new Wide(); kept = p; delete static_cast<Wide*> (kept); }, 2 },
-        EntryPoint { "nothrowNewAndDelete", [] { auto* p = new (std::nothrow) int (3); kept = p; delete static_cast<int*> (kept); }, 2 },
-        EntryPoint { "releaseOfNullIsNoCall", [] { kept = nullptr; std::free (kept); }, 0 }),
-    [] (const auto& entry) { return std::string (entry.param.name); });
+std::vector<EntryPoint> everyEntryPoint()
+{
+    std::vector<EntryPoint> entries {
+        { "mallocAndFree", [] { kept = std::malloc (24); std::free (kept); }, 2 },
+        { "callocAndFree", [] { kept = std::calloc (3, 8); std::free (kept); }, 2 },
+        { "realloc", [] { kept = std::realloc (nullptr, 8); kept = std::realloc (kept, 4096); std::free (kept); }, 3 },
+        { "newAndDelete", [] { auto* p = new int (3); kept = p; delete static_cast<int*> (kept); }, 2 },
+        { "arrayNewAndDelete", [] { auto* p = new int[9]; kept = p; delete[] static_cast<int*> (kept); }, 2 },
+        { "alignedNewAndDelete", [] {
+             struct alignas (64) Wide { float x[16]; };
+             auto* p = new Wide(); kept = p; delete static_cast<Wide*> (kept); }, 2 },
+        { "nothrowNewAndDelete", [] { auto* p = new (std::nothrow) int (3); kept = p; delete static_cast<int*> (kept); }, 2 },
+        { "releaseOfNullIsNoCall", [] { kept = nullptr; std::free (kept); }, 0 },
+    };
+#if defined(__GLIBC__)
+    entries.push_back ({ "alignedAlloc", [] { kept = std::aligned_alloc (64, 128); std::free (kept); }, 2 });
+    entries.push_back ({ "posixMemalign", [] { void* p = nullptr; (void) posix_memalign (&p, 64, 100); kept = p; std::free (kept); }, 2 });
+#endif
+    return entries;
+}
+
+INSTANTIATE_TEST_SUITE_P (EntryPoints, HeapCounterSees, ::testing::ValuesIn (everyEntryPoint()),
+                          [] (const auto& entry) { return std::string (entry.param.name); });
 
 // The framework's containers call the C functions directly, not operator new.
 TEST_F (HeapCounter, seesAFrameworkContainerGrowOnTheCountingThreadOnly)
