@@ -140,20 +140,23 @@ std::string dispatchLabel()
     return ", " + std::string (instructionSetName (chosenInstructionSet()));
 }
 
-// Held notes of the heavy sound, past their attacks and decays.
+// Held notes of the heavy sound or of the default one, past their attacks and decays.
 void heavySound (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
     const int notes = (int) state.range (1);
+    const bool heavy = state.range (2) != 0;
 
     FmSynthAudioProcessor processor;
-    setHeavySound (processor);
+    if (heavy)
+        setHeavySound (processor);
     processor.prepareToPlay (benchRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     addChord (midi, notes);
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 0);
+    if (heavy)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 0);
     runBlocks (processor, buffer, (int) (2.0 * benchRate) / blockSize, midi);
 
     long long samples = 0;
@@ -164,7 +167,7 @@ void heavySound (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     state.counters["realtime_factor"] = benchmark::Counter ((double) samples / benchRate, benchmark::Counter::kIsRate);
-    state.SetLabel ("heavy sound, " + std::to_string (notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string (blockSize)
+    state.SetLabel (std::string (heavy ? "heavy" : "default") + " sound, " + std::to_string (notes) + (notes == 1 ? " note, " : " notes, ") + std::to_string (blockSize)
                     + " samples" + dispatchLabel());
 }
 
@@ -263,5 +266,5 @@ BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 
 BENCHMARK (sixteenHeldNotes)->ArgsProduct ({ benchmark::CreateDenseRange (0, 9, 1), { 64, 512 }, { 4 }, { 0, 1 }, { 1 } })->MinTime (0.1);
 BENCHMARK (settledIdleInstance)->Arg (64)->Arg (512)->MinTime (0.5);
 BENCHMARK (elementaryFunction)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } });
-BENCHMARK (heavySound)->ArgsProduct ({ { 64, 512 }, { 16, 1 } })->MinTime (0.2);
+BENCHMARK (heavySound)->ArgsProduct ({ { 64, 512 }, { 16, 1 }, { 1, 0 } })->MinTime (0.2);
 BENCHMARK (sixteenNoteOnBlock)->ArgsProduct ({ { 64, 512 }, { 1, 0 } })->MinTime (0.2);
