@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace
@@ -52,6 +54,27 @@ bool lastWritesArePositiveZero (const std::vector<float>& buffer, int nextIndex,
     return allPositiveZero (buffer.data() + start + length, -start) && allPositiveZero (buffer.data(), nextIndex);
 }
 
+// The smallest and largest magnitude among a run's samples, as float bits.
+struct MagnitudeRange
+{
+    std::uint32_t smallest = 0xffffffffu;
+    std::uint32_t largest = 0u;
+};
+
+MagnitudeRange magnitudeRange (const float* left, const float* right, int count)
+{
+    constexpr std::uint32_t magnitudeBits = 0x7fffffffu;
+    MagnitudeRange r;
+    for (const float* channel : { left, right })
+        for (int i = 0; i < count; ++i)
+        {
+            const auto bits = std::bit_cast<std::uint32_t> (channel[i]) & magnitudeBits;
+            r.smallest = std::min (r.smallest, bits);
+            r.largest = std::max (r.largest, bits);
+        }
+    return r;
+}
+
 template <typename Stage>
 void advanceStageBy (Stage& stage, int numSamples)
 {
@@ -72,6 +95,7 @@ void EffectsChain::processSample (float& left, float& right)
 {
     processPair (left, right);
     silentSamples = 0;
+    chorusWritten = {};
 }
 
 // One sample's move of the chorus settings towards their targets and of its
@@ -136,6 +160,7 @@ void EffectsChain::reset()
 
     reverb.clear();
     silentSamples = settledForever;
+    chorusWritten = { 0u, 0u, 0 };
 }
 
 void EffectsChain::process (float* left, float* right, int numSamples)
@@ -147,6 +172,7 @@ void EffectsChain::process (float* left, float* right, int numSamples)
     if (inputIsSilent && isSettledToSilence() && settingsKeepSilence())
     {
         advanceSilently (numSamples);
+        trackChorusInput (0u, numSamples);
         return;
     }
 
@@ -168,7 +194,21 @@ void EffectsChain::process (float* left, float* right, int numSamples)
 // cannot then force them to be reloaded.
 void EffectsChain::runChorus (float* left, float* right, int count)
 {
+    // The run's own inputs are in the line before a later sample of it reads them.
+    const auto inputs = magnitudeRange (left, right, count);
+    trackChorusInput (inputs.largest, count);
+    const bool addsNothing = chorusAddsNothing (inputs.smallest);
+
     std::array<float, maxRun> angle, swing, mix;
+    stepChorusRun (angle.data(), swing.data(), mix.data(), count);
+    if (addsNothing)
+        writeChorusOnly (left, right, count);
+    else
+        readChorus (left, right, angle.data(), swing.data(), mix.data(), count);
+}
+
+void EffectsChain::stepChorusRun (float* angle, float* swing, float* mix, int count)
+{
     float rate = chorusRate, depth = chorusDepth, mixValue = chorusMix;
     double phase = chorusPhase;
     const double sampleRate = chorusLine.sampleRate;
@@ -178,7 +218,7 @@ void EffectsChain::runChorus (float* left, float* right, int count)
         // Settled settings stay as they are, and the phase step is the same
         // quotient at every sample; the smoothing's wait on itself is skipped.
         const double increment = rate / sampleRate;
-        for (size_t k = 0; k < static_cast<size_t> (count); ++k)
+        for (int k = 0; k < count; ++k)
         {
             phase = phase + increment;
             if (phase >= 1.0)
@@ -186,14 +226,58 @@ void EffectsChain::runChorus (float* left, float* right, int count)
             angle[k] = static_cast<float> (phase) * twoPi;
         }
         chorusPhase = phase;
-        std::fill_n (swing.begin(), count, depth * chorusSwingSeconds);
-        std::fill_n (mix.begin(), count, mixValue);
+        std::fill_n (swing, count, depth * chorusSwingSeconds);
+        std::fill_n (mix, count, mixValue);
     }
     else
     {
-        glideChorus (angle.data(), swing.data(), mix.data(), count);
+        glideChorus (angle, swing, mix, count);
     }
-    readChorus (left, right, angle.data(), swing.data(), mix.data(), count);
+}
+
+// A chorus whose mix m glides to 0 gives m x wet + (1 - m) x dry. Once |m|
+// is below 2^-25, 1 - m rounds to 1, and m x wet (at most |m| times the
+// line's peak, and one rounding) is less than half an ulp of any dry sample
+// of magnitude above |m| x peak x 2^25, so the sum rounds to the dry sample.
+// Under the processor's flush to zero, a glide down ends near 1e-35 rather
+// than at 0, which this covers too. Then only the line's writes and the
+// settings' steps remain. A dry zero has no such margin, so it takes the
+// full path.
+bool EffectsChain::chorusAddsNothing (std::uint32_t smallestInput) const
+{
+    constexpr double blendMargin = 0x1p-25;
+    constexpr double roundingAllowance = 1.0 + 0x1p-20;
+    if (chorusMixTarget != 0.0f || ! (std::abs (chorusMix) < blendMargin) || ! chorusReadsStayInTheLine())
+        return false;
+    // An infinite or NaN peak fails the comparison.
+    const double peak = std::bit_cast<float> (std::max (chorusWritten.previous, chorusWritten.current));
+    const double dry = std::bit_cast<float> (smallestInput);
+    return std::abs (static_cast<double> (chorusMix)) * peak * roundingAllowance < dry * blendMargin;
+}
+
+void EffectsChain::trackChorusInput (std::uint32_t largestInput, int count)
+{
+    auto& w = chorusWritten;
+    w.current = std::max (w.current, largestInput);
+    w.filled = count > chorusLine.bufferLength - w.filled ? chorusLine.bufferLength : w.filled + count;
+    if (w.filled >= chorusLine.bufferLength)
+    {
+        w.previous = w.current;
+        w.current = 0u;
+        w.filled = 0;
+    }
+}
+
+// The chorus without its reads: the line stores the dry input, which passes
+// on unchanged.
+void EffectsChain::writeChorusOnly (const float* left, const float* right, int count)
+{
+    auto& line = chorusLine;
+    for (int i = 0; i < count; ++i)
+    {
+        line.write (left[i], right[i]);
+        line.advance();
+    }
 }
 
 void EffectsChain::glideChorus (float* angle, float* swing, float* mix, int count)
@@ -364,18 +448,29 @@ bool EffectsChain::isSettledToSilence() const
     return silentSamples >= longestBuffer();
 }
 
+namespace
+{
+bool within (float v, double limit) { return std::abs (v) <= limit; }
+}
+
+// Bounded rates and depths keep every chorus read position one that
+// processSample reads without falling back to NaN.
+bool EffectsChain::chorusReadsStayInTheLine() const
+{
+    const double rateLimit = chorusLine.sampleRate;
+    return std::isfinite (chorusPhase) && within (chorusRate, rateLimit) && within (chorusRateTarget, rateLimit)
+           && within (chorusDepth, 1.0) && within (chorusDepthTarget, 1.0);
+}
+
 // Finite blends keep every product with a zero a zero; bounded rates, depths
 // and times keep every read position one that processSample reads without
 // falling back to NaN, so skipping the reads changes nothing.
 bool EffectsChain::settingsKeepSilence() const
 {
     const auto finite = [] (float v) { return std::isfinite (v); };
-    const auto within = [] (float v, double limit) { return std::abs (v) <= limit; };
-    const double rateLimit = chorusLine.sampleRate;
     const auto delayLimit = static_cast<double> (delayLine.bufferLength);
 
-    bool ok = std::isfinite (chorusPhase) && within (chorusRate, rateLimit) && within (chorusRateTarget, rateLimit)
-              && within (chorusDepth, 1.0) && within (chorusDepthTarget, 1.0)
+    bool ok = chorusReadsStayInTheLine()
               && finite (chorusMix) && finite (chorusMixTarget)
               && within (delayTime, delayLimit) && within (delayTimeTarget, delayLimit)
               && finite (delayFeedback) && finite (delayFeedbackTarget) && finite (delayMix) && finite (delayMixTarget)

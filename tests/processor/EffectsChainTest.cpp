@@ -7,6 +7,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -400,5 +402,75 @@ TEST (EffectsChain, blockPathMatchesProcessSampleBitForBit)
             ASSERT_EQ (effects_state::firstDifference (plain, fast), "") << "rate " << rate;
         }
         EXPECT_TRUE (settledOnce) << "the script never reached the settled path";
+    }
+}
+
+// A chorus mixed in at 0 adds nothing to its dry input, yet its line must
+// keep every input for when the mix rises again. Through negative and
+// positive zeros, an infinity and a NaN that the wet reads would carry, and the
+// mix rising and gliding back down close to 0 (flushed to zero, the glide
+// stops short of it), the block path gives the per-sample path's bits and
+// state.
+TEST (EffectsChain, chorusAtMixZeroMatchesProcessSampleThroughUnusualInputs)
+{
+    // A non-finite input reaches the reverb's feedback, and its output, some
+    // way into its stretch; the chains are reset after it, as the block's
+    // guard would.
+    struct Stretch { int samples; std::optional<float> special; float chorusMix; bool resetAfter = false; };
+    const float infinity = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Stretch> script { { 6000, {}, 0.0f },       { 3000, -0.0f, 0.0f },   { 3000, 0.0f, 0.0f },
+                                        { 30000, {}, 0.6f },      { 150000, 1.0e-6f, 0.0f }, { 3000, 0.0f, 0.0f },
+                                        { 3000, -0.0f, 0.0f },    { 1000, infinity, 0.0f, true },
+                                        { 1000, {}, 0.0f },       { 1000, nan, 0.0f, true } };
+
+    const juce::ScopedNoDenormals noDenormals; // the mix glides back to an exact 0
+    // The delay and reverb pass the chorus's output on exactly, zeros and all.
+    auto plain = preparedChain (48000.0, {}, 0.7f, 2.0f);
+    plain.delayFeedbackTarget = 0.0f;
+    plain.reset();
+    auto fast = plain;
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::uniform_int_distribution<int> blockSize (1, 600);
+    for (const auto& stretch : script)
+    {
+        SCOPED_TRACE (testing::Message() << "stretch of " << stretch.samples << " samples, mix " << stretch.chorusMix);
+        plain.chorusMixTarget = fast.chorusMixTarget = stretch.chorusMix;
+        for (int done = 0; done < stretch.samples;)
+        {
+            const int n = std::min (blockSize (random), stretch.samples - done);
+            std::vector<float> left (static_cast<size_t> (n)), right (static_cast<size_t> (n));
+            for (int i = 0; i < n; ++i)
+            {
+                left[static_cast<size_t> (i)] = noise (random);
+                right[static_cast<size_t> (i)] = noise (random);
+            }
+            for (int i = 0; i < n && stretch.special; i += 37)
+                left[static_cast<size_t> (i)] = right[static_cast<size_t> (n - 1 - i)] = *stretch.special;
+
+            auto expectedLeft = left, expectedRight = right;
+            for (int i = 0; i < n; ++i)
+                plain.processSample (expectedLeft[static_cast<size_t> (i)], expectedRight[static_cast<size_t> (i)]);
+            fast.process (left.data(), right.data(), n);
+            // The block path's NaNs may carry another sign than the per-sample
+            // path's; a NaN is silenced by the block's guard either way.
+            const auto alike = [] (float a, float b) { return effects_state::same (a, b) || (std::isnan (a) && std::isnan (b)); };
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_TRUE (alike (left[static_cast<size_t> (i)], expectedLeft[static_cast<size_t> (i)])) << "sample " << done + i;
+                ASSERT_TRUE (alike (right[static_cast<size_t> (i)], expectedRight[static_cast<size_t> (i)])) << "sample " << done + i;
+            }
+            done += n;
+        }
+        if (stretch.resetAfter)
+        {
+            plain.reset();
+            fast.reset();
+        }
+        ASSERT_EQ (effects_state::firstDifference (plain, fast), "");
+        if (stretch.samples == 150000)
+        {
+            EXPECT_LT (std::abs (fast.chorusMix), 1.0e-30f) << "the mix never glided back down";
+        }
     }
 }
