@@ -20,7 +20,7 @@ constexpr int categoryGap = 14;
 const juce::Colour background { 0xff16181d };
 const juce::Colour gridLine { 0xff2c3038 };
 const juce::Colour text { 0xffd8dce4 };
-const juce::Colour band { 0x3346a0ff };
+const juce::Colour band { 0x5546a0ff };
 const juce::Colour targetLine { 0xff6fb6ff };
 const juce::Colour designedBar { 0xffe0a040 };
 const juce::Colour givenBar { 0xff8c93a0 };
@@ -63,6 +63,13 @@ void drawCategory (juce::Graphics& g, std::string_view category, const std::vect
                    const std::vector<BankFigures>& figures, float x, float barWidth)
 {
     const auto groupWidth = barWidth * (float) indices.size();
+    if (const auto target = bankbounds::loudnessTarget (category))
+    {
+        const auto upper = yFor (*target + bankbounds::maxDistanceFromTarget);
+        const auto lower = yFor (*target - bankbounds::maxDistanceFromTarget);
+        g.setColour (band);
+        g.fillRect (x, upper, groupWidth, lower - upper);
+    }
 
     for (size_t k = 0; k < indices.size(); ++k)
     {
@@ -86,13 +93,12 @@ void drawCategory (juce::Graphics& g, std::string_view category, const std::vect
                     (int) barWidth, juce::Justification::centredLeft);
     }
 
-    // The band goes over the bars, so that the target shows across them.
+    // The band's edges and the target go over the bars, so that they show across them.
     if (const auto target = bankbounds::loudnessTarget (category))
     {
-        const auto upper = yFor (*target + bankbounds::maxDistanceFromTarget);
-        const auto lower = yFor (*target - bankbounds::maxDistanceFromTarget);
-        g.setColour (band);
-        g.fillRect (x, upper, groupWidth, lower - upper);
+        g.setColour (targetLine.withAlpha (0.6f));
+        for (const auto edge : { *target + bankbounds::maxDistanceFromTarget, *target - bankbounds::maxDistanceFromTarget })
+            g.drawHorizontalLine ((int) yFor (edge), x, x + groupWidth);
         g.setColour (targetLine);
         g.drawLine (x, yFor (*target), x + groupWidth, yFor (*target), 2.0f);
     }
