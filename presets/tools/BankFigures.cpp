@@ -103,8 +103,8 @@ std::optional<double> loudnessTarget (std::string_view category)
         double loudness;
     };
     constexpr std::array<Target, 7> targets { {
-        { "Bass", -12.0 }, { "Keys", -14.0 }, { "Pads", -14.0 }, { "Leads", -13.0 },
-        { "Plucks", -16.0 }, { "Bells", -17.0 }, { "FX", -14.0 },
+        { "Bass", -12.0 }, { "Keys", -14.5 }, { "Pads", -14.0 }, { "Leads", -13.0 },
+        { "Plucks", -18.0 }, { "Bells", -17.5 }, { "FX", -14.5 },
     } };
     for (const auto& target : targets)
         if (target.category == category)
