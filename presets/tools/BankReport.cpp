@@ -7,37 +7,30 @@
 #include "presets/tools/BankChart.h"
 #include "presets/tools/BankFigures.h"
 
+#include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
 // The machine is usually shared with builds: eight threads are plenty.
-constexpr unsigned maxThreads = 8;
+constexpr int maxThreads = 8;
 
 std::vector<BankFigures> measureBank()
 {
     std::vector<BankFigures> figures ((size_t) numFactoryPresets);
-    std::atomic<int> next { 0 };
-    const auto worker = [&]
-    {
-        for (int i = next++; i < numFactoryPresets; i = next++)
-            figures[(size_t) i] = measureFactoryPreset (i);
-    };
-    const auto count = std::clamp (std::thread::hardware_concurrency(), 1u, maxThreads);
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < count; ++t)
-        threads.emplace_back (worker);
-    for (auto& thread : threads)
-        thread.join();
+    const auto count = std::clamp (juce::SystemStats::getNumCpus(), 1, maxThreads);
+    juce::ThreadPool pool (count);
+    for (int i = 0; i < numFactoryPresets; ++i)
+        pool.addJob ([&figures, i] { figures[(size_t) i] = measureFactoryPreset (i); });
+    while (pool.getNumJobs() > 0)
+        juce::Thread::sleep (20);
     return figures;
 }
 

@@ -4,6 +4,7 @@
 #include "presets/tools/BankFigures.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
