@@ -8,7 +8,10 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <initializer_list>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -46,6 +49,29 @@ double chorusSpreadCents (int presetIndex)
     const auto swingSeconds = depth * 0.005;
     return 1200.0 * std::log2 (1.0 + 2.0 * std::numbers::pi * rate * swingSeconds);
 }
+
+struct Reading
+{
+    const StereoSignal* signal;
+    std::string_view phrase;
+};
+
+// DC is read once the notes have settled, over the second half of the hold:
+// a note's first and last cycles carry a little energy below 5 Hz of their
+// own, as any onset does, and that is no offset.
+std::pair<double, std::string_view> highestSettledDc (std::initializer_list<Reading> readings)
+{
+    const auto settled = static_cast<int> (settledSeconds * phraseSampleRate);
+    const auto release = static_cast<int> (heldSeconds * phraseSampleRate);
+    std::pair<double, std::string_view> highest { -std::numeric_limits<double>::infinity(), {} };
+    for (const auto& reading : readings)
+    {
+        const auto dc = signalfigures::lowBandDecibels (*reading.signal, dcBelowHz, settled, release);
+        if (dc > highest.first)
+            highest = { dc, reading.phrase };
+    }
+    return highest;
+}
 } // namespace
 
 BankFigures measureFactoryPreset (int presetIndex, const BankFigureOptions& options)
@@ -65,27 +91,8 @@ BankFigures measureFactoryPreset (int presetIndex, const BankFigureOptions& opti
     BankFigures figures;
     figures.loudness = integratedLoudness (chord);
     figures.truePeak = truePeakDecibels (chord);
-    // DC is read once the notes have settled, over the second half of the
-    // hold: a note's first and last cycles carry a little energy below 5 Hz
-    // of their own, as any onset does, and that is no offset.
-    const auto settled = static_cast<int> (settledSeconds * phraseSampleRate);
-    const auto release = noteOffSample (singleNote (c1));
-    struct Reading
-    {
-        const StereoSignal* signal;
-        const char* phrase;
-    };
-    figures.dc = -std::numeric_limits<double>::infinity();
-    for (const auto& reading : { Reading { &chord, "chord" }, Reading { &low, "C1" }, Reading { &bass, "C2" },
-                                 Reading { &middle, "C4" }, Reading { &top, "C7" } })
-    {
-        const auto dc = lowBandDecibels (*reading.signal, dcBelowHz, settled, release);
-        if (dc > figures.dc)
-        {
-            figures.dc = dc;
-            figures.dcPhrase = reading.phrase;
-        }
-    }
+    std::tie (figures.dc, figures.dcPhrase) = highestSettledDc ({ { &chord, "chord" }, { &low, "C1" }, { &bass, "C2" },
+                                                                 { &middle, "C4" }, { &top, "C7" } });
     figures.subShare = lowBandShare (bass, subBelowHz);
     figures.tailSeconds = secondsUntilBelow (chordRun, noteOffSample (chordPhrase), bankbounds::tailThreshold);
     figures.topChange = integratedLoudness (top) - integratedLoudness (middle);
