@@ -82,6 +82,26 @@ inline float exactPowerOfTwo (int n)
 }
 }
 
+// floor x, for every float. SSE4.1 and wider (and other processors) round
+// with one instruction, which the library's floor becomes. The x86-64
+// baseline has none, and there the library's floor stays one element at a
+// time, so it is built from a truncating conversion, which vectorises: below
+// 2^23 in magnitude the truncation is exact, one less where it rounded a
+// negative up, with the sign of x so that -0 stays -0; from 2^23 on, every
+// float is whole (or not a number) and is its own floor.
+inline float floorOf (float x)
+{
+#if (defined(__x86_64__) || defined(_M_X64)) && ! defined(__SSE4_1__) && ! defined(__AVX__)
+    constexpr float firstAllWhole = 8388608.0f;
+    const bool truncates = std::abs (x) < firstAllWhole;
+    const float t = static_cast<float> (static_cast<int> (truncates ? x : 0.0f));
+    const float below = t > x ? t - 1.0f : t;
+    return truncates ? std::copysign (below, x) : x;
+#else
+    return std::floor (x);
+#endif
+}
+
 // sin x for 0 <= x <= 5 pi / 2 (a waveform's phase in radians, or the
 // chorus's a quarter turn ahead), folded onto |r| <= pi / 2 by comparisons:
 // r is x, pi - x or x - 2 pi. Each difference is exact (its operands lie
@@ -144,7 +164,7 @@ inline float hyperbolicTangent (float x)
 inline float powerOfTwo (float x)
 {
     using namespace detail;
-    const float n = std::floor (x + 0.5f);
+    const float n = floorOf (x + 0.5f);
     return powerOfTwoSeries (x - n) * exactPowerOfTwo (static_cast<int> (n));
 }
 }

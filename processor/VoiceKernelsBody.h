@@ -35,7 +35,7 @@ constexpr float tremoloScale = 0.5f;
 // shared with the rest of the program.
 inline float clampToUnit (float x) { return x < -1.0f ? -1.0f : (1.0f < x ? 1.0f : x); }
 
-inline float fraction (float x) { return x - std::floor (x); }
+inline float fraction (float x) { return x - elementary::floorOf (x); }
 
 inline float sawShape (float f) { return 2.0f * f - 1.0f; }
 

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -130,4 +132,47 @@ TEST (ElementaryFunctions, exactValuesWhereTheWaveformsRelyOnThem)
     EXPECT_EQ (elementary::hyperbolicTangent (0.0f), 0.0f);
     for (int n = -12; n <= 12; ++n)
         EXPECT_EQ (elementary::powerOfTwo (static_cast<float> (n)), std::ldexp (1.0f, n)) << n;
+}
+
+// The floor the loops use gives the library's bits, signed zeros included,
+// where the truncation it is built from turns (every whole number and its
+// neighbours, negative ones below them, 2^23 where all floats become whole,
+// and the limits of an int), and for random bit patterns of every kind.
+TEST (ElementaryFunctions, floorOfGivesTheLibrarysFloorForEveryKindOfFloat)
+{
+    const auto same = [] (float x) { return std::bit_cast<std::uint32_t> (elementary::floorOf (x)) == std::bit_cast<std::uint32_t> (std::floor (x)); };
+    std::vector<float> edges { 0.0f, -0.0f, 0.5f, -0.5f, 8388608.0f, -8388608.0f, 2147483648.0f, -2147483648.0f,
+                               std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::min(), -std::numeric_limits<float>::min() };
+    for (int whole = -2048; whole <= 2048; ++whole)
+        edges.push_back (static_cast<float> (whole));
+    for (const float e : { 8388608.0f, 16777216.0f, 2147483648.0f })
+        for (const float sign : { 1.0f, -1.0f })
+            edges.push_back (sign * e);
+    for (const float edge : std::vector<float> (edges))
+    {
+        float below = edge, above = edge;
+        for (int step = 0; step < 8; ++step)
+        {
+            below = std::nextafter (below, -std::numeric_limits<float>::infinity());
+            above = std::nextafter (above, std::numeric_limits<float>::infinity());
+            edges.push_back (below);
+            edges.push_back (above);
+        }
+    }
+    for (const float x : edges)
+        ASSERT_TRUE (same (x)) << x;
+
+    std::mt19937 random (17);
+    for (int i = 0; i < 4000000; ++i)
+    {
+        const float x = std::bit_cast<float> (static_cast<std::uint32_t> (random()));
+        if (! std::isnan (x))
+        {
+            ASSERT_TRUE (same (x)) << x;
+        }
+    }
+    EXPECT_TRUE (std::isnan (elementary::floorOf (std::numeric_limits<float>::quiet_NaN())));
 }
