@@ -296,7 +296,15 @@ VelorinEditorContent::~VelorinEditorContent()
     setLookAndFeel (nullptr);
 }
 
+// The picture under its overlay is resampled at every scale but 1.0; a glowing
+// key asks for a repaint of its area 60 times a second, so the page keeps the
+// result as an image at the size it appears on screen.
 void VelorinEditorContent::paint (juce::Graphics& g)
+{
+    backdrop.paint (g, *this, [this] (juce::Graphics& target) { paintBackdrop (target); });
+}
+
+void VelorinEditorContent::paintBackdrop (juce::Graphics& g) const
 {
     const auto bounds = getLocalBounds().toFloat();
     g.fillAll (pageFill);

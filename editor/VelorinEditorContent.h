@@ -8,6 +8,7 @@
 
 #include "editor/AlgorithmDiagram.h"
 #include "editor/ParameterControl.h"
+#include "editor/ScreenImageCache.h"
 #include "editor/VelorinKeyboard.h"
 #include "editor/VelorinLookAndFeel.h"
 #include "editor/VelorinWheel.h"
@@ -73,6 +74,9 @@ public:
     VelorinWheel modWheel { "MOD", false };
 
 private:
+    ScreenImageCache backdrop;
+
+    void paintBackdrop (juce::Graphics& g) const;
     bool isValidPresetIndex (int index) const;
     bool isUserPresetIndex (int index) const;
     void showPresetState();
