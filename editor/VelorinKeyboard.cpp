@@ -111,6 +111,25 @@ struct KeyGeometry
     {
         return { centreX (note) - blackW / 2.0f, 0.0f, blackW, blackH };
     }
+
+    juce::Rectangle<float> key (int note) const
+    {
+        return isBlack (note) ? blackKey (note) : whiteKey (note);
+    }
+
+    // Everything a key paints of itself, its outline included (half a unit
+    // outside its edge), with a unit to spare.
+    juce::Rectangle<float> keyOutline (int note) const
+    {
+        return key (note).expanded (1.0f);
+    }
+
+    // Centred on the keyboard's top edge.
+    juce::Rectangle<float> halo (int note) const
+    {
+        const auto haloW = haloWidthInKeys * whiteW;
+        return { centreX (note) - haloW / 2.0f, -0.32f * haloW, haloW, 0.64f * haloW };
+    }
 };
 
 juce::ColourGradient verticalGradient (juce::Colour top, juce::Colour bottom, float bottomY)
@@ -120,15 +139,40 @@ juce::ColourGradient verticalGradient (juce::Colour top, juce::Colour bottom, fl
 
 // The lower part of a lit key catches a soft white highlight.
 void paintHighlight (juce::Graphics& g, juce::Rectangle<float> key, float inset, float topShare,
-                     float corner, float alpha)
+                     float corner, juce::Colour colour)
 {
     const auto top = key.getHeight() * topShare;
     const auto area = juce::Rectangle<float> (key.getX() + inset, key.getY() + top,
                                               std::max (key.getWidth() - 2.0f * inset, 0.0f),
                                               std::max (key.getHeight() - top - inset, 0.0f));
-    g.setColour (juce::Colours::white.withAlpha (alpha));
+    g.setColour (colour);
     g.fillRoundedRectangle (area, corner);
 }
+// The keys are opaque and painted over the halo, so it shows only along the
+// keyboard's top row of pixels and in the gaps and top corners between white
+// keys that no black key covers. Only there is it repainted; every rectangle
+// keeps a pixel and a half to spare, at whatever scale the screen shows it.
+void repaintHalo (juce::Component& keyboard, const KeyGeometry& keys, int note)
+{
+    const auto halo = keys.halo (note).getIntersection (keyboard.getLocalBounds().toFloat());
+    const auto pixel = 1.5f / std::max (juce::Component::getApproximateScaleFactorForComponent (&keyboard), 0.1f);
+    keyboard.repaint (halo.withHeight (pixel).getSmallestIntegerContainer());
+
+    const auto gapReach = 0.5f + keyCorner + pixel;
+    for (int boundary = 0; boundary <= numWhiteKeys; ++boundary)
+    {
+        const auto x = static_cast<float> (boundary) * keys.whiteW;
+        const auto coveredByBlackKey = boundary > 0 && boundary < numWhiteKeys
+                                    && isBlack (whiteNoteAt (boundary - 1) + 1)
+                                    && keys.blackW / 2.0f >= gapReach && halo.getBottom() <= keys.blackH - pixel;
+        if (coveredByBlackKey || x + gapReach < halo.getX() || x - gapReach > halo.getRight())
+            continue;
+        keyboard.repaint (juce::Rectangle<float> (x - gapReach, 0.0f, 2.0f * gapReach, halo.getBottom())
+                     .getIntersection (halo)
+                     .getSmallestIntegerContainer());
+    }
+}
+
 } // namespace
 
 VelorinKeyboard::VelorinKeyboard (FmSynthAudioProcessor& processorToUse)
@@ -140,6 +184,8 @@ VelorinKeyboard::VelorinKeyboard (FmSynthAudioProcessor& processorToUse)
         lit[static_cast<size_t> (note)].store (false);
         displayVelocity[static_cast<size_t> (note)].store (0.0f);
     }
+    for (int note = lowestNote; note <= highestNote; ++note)
+        shownLooks[static_cast<size_t> (note - lowestNote)] = lookOf (note);
     processor.keyboardState.addListener (this);
     startTimerHz (animationHz);
 }
@@ -221,11 +267,11 @@ void VelorinKeyboard::timerCallback()
 {
     phase += phaseStep;
     const auto pulse = pulseCentre + pulseDepth * std::sin (phase);
-    bool anyGlow = false;
 
     for (int note = lowestNote; note <= highestNote; ++note)
     {
         auto& g = glow[static_cast<size_t> (note)];
+        const auto before = g;
         if (lit[static_cast<size_t> (note)].load())
         {
             const auto target = displayVelocity[static_cast<size_t> (note)].load() * pulse;
@@ -237,74 +283,144 @@ void VelorinKeyboard::timerCallback()
             if (g < glowFloor)
                 g = 0.0f;
         }
-        anyGlow = anyGlow || g > 0.0f;
+        if (g != before)
+            showLook (note);
     }
+}
 
-    if (anyGlow)
-        repaint();
+// A key is repainted only when a colour it is painted with changes; a glow
+// that moves by less than one step of a colour leaves its pixels as they are.
+// The rest of the keyboard, and the page beneath it, stay as they are too.
+void VelorinKeyboard::showLook (int note)
+{
+    const auto look = lookOf (note);
+    auto& shown = shownLooks[static_cast<size_t> (note - lowestNote)];
+    if (look == shown)
+        return;
+    const KeyGeometry keys (*this);
+    repaint (keys.keyOutline (note).getSmallestIntegerContainer());
+    if (look.glowing || shown.glowing)
+        repaintHalo (*this, keys, note);
+    shown = look;
+}
+
+VelorinKeyboard::KeyLook VelorinKeyboard::lookOf (int note) const
+{
+    const auto gl = glow[static_cast<size_t> (note)];
+    KeyLook look;
+    look.glowing = gl > visibleGlow;
+    if (isBlack (note))
+    {
+        look.top = Palette::blackKeyTop.interpolatedWith (Palette::accent, 0.85f * gl);
+        look.bottom = Palette::blackKeyBottom.interpolatedWith (Palette::accent, 0.65f * gl);
+        look.highlight = look.glowing ? juce::Colours::white.withAlpha (0.3f * gl) : juce::Colour();
+    }
+    else
+    {
+        look.top = Palette::whiteKeyTop.interpolatedWith (Palette::accent, 0.55f * gl);
+        look.bottom = Palette::whiteKeyBottom.interpolatedWith (Palette::accent, 0.95f * gl);
+        look.highlight = look.glowing ? juce::Colours::white.withAlpha (0.35f * gl) : juce::Colour();
+        look.label = cLabelColour.interpolatedWith (Palette::background, gl);
+    }
+    look.halo = look.glowing ? Palette::accent.withAlpha (0.16f * gl) : juce::Colour();
+    return look;
+}
+
+
+// Stroking 61 rounded rectangles was most of the work of every frame, so the
+// outlines are stroked once for each size and screen scale. The stroke is the
+// one the graphics context would make itself, so the pixels stay the same.
+const juce::Path& VelorinKeyboard::outlineOf (int note, float screenScale)
+{
+    if (outlines.size != getLocalBounds() || outlines.screenScale != screenScale)
+    {
+        const KeyGeometry keys (*this);
+        for (int n = lowestNote; n <= highestNote; ++n)
+        {
+            juce::Path shape;
+            shape.addRoundedRectangle (keys.key (n), keyCorner);
+            auto& stroke = outlines.paths[static_cast<size_t> (n - lowestNote)];
+            stroke.clear();
+            juce::PathStrokeType (1.0f).createStrokedPath (stroke, shape, {}, screenScale);
+        }
+        outlines.size = getLocalBounds();
+        outlines.screenScale = screenScale;
+    }
+    return outlines.paths[static_cast<size_t> (note - lowestNote)];
+}
+
+// A repaint usually covers a few keys. Each shape is painted with the clip cut
+// down to its own area: a shape filled against the whole repainted region
+// would first have every gap between the repainted keys cut out of it.
+template <typename PaintShape>
+static void paintWithin (juce::Graphics& g, juce::Rectangle<float> area, PaintShape&& paintShape)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    if (g.reduceClipRegion (area.getSmallestIntegerContainer()))
+        paintShape();
 }
 
 void VelorinKeyboard::paint (juce::Graphics& g)
 {
     const KeyGeometry keys (*this);
-    const auto glowOf = [this] (int note) { return glow[static_cast<size_t> (note)]; };
+    const auto screenScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    const auto haloW = haloWidthInKeys * keys.whiteW;
     for (int note = lowestNote; note <= highestNote; ++note)
     {
-        const auto gl = glowOf (note);
-        if (gl <= visibleGlow)
+        const auto look = lookOf (note);
+        if (! look.glowing)
             continue;
-        g.setColour (Palette::accent.withAlpha (0.16f * gl));
-        g.fillEllipse (keys.centreX (note) - haloW / 2.0f, -0.32f * haloW, haloW, 0.64f * haloW);
+        const auto halo = keys.halo (note);
+        paintWithin (g, halo, [&] {
+            g.setColour (look.halo);
+            g.fillEllipse (halo);
+        });
     }
 
     for (int note = lowestNote; note <= highestNote; ++note)
     {
         if (isBlack (note))
             continue;
-        const auto gl = glowOf (note);
+        const auto look = lookOf (note);
         const auto key = keys.whiteKey (note);
+        paintWithin (g, keys.keyOutline (note), [&] {
+            g.setGradientFill (verticalGradient (look.top, look.bottom, keys.height));
+            g.fillRoundedRectangle (key, keyCorner);
+            if (look.glowing)
+                paintHighlight (g, key, 3.0f, 0.62f, keyCorner, look.highlight);
+            g.setColour (Palette::mutedOutline);
+            g.fillPath (outlineOf (note, screenScale));
 
-        g.setGradientFill (verticalGradient (Palette::whiteKeyTop.interpolatedWith (Palette::accent, 0.55f * gl),
-                                             Palette::whiteKeyBottom.interpolatedWith (Palette::accent, 0.95f * gl),
-                                             keys.height));
-        g.fillRoundedRectangle (key, keyCorner);
-        if (gl > visibleGlow)
-            paintHighlight (g, key, 3.0f, 0.62f, keyCorner, 0.35f * gl);
-        g.setColour (Palette::mutedOutline);
-        g.drawRoundedRectangle (key, keyCorner, 1.0f);
-
-        if (note % 12 == 0)
-        {
-            g.setColour (cLabelColour.interpolatedWith (Palette::background, gl));
-            g.setFont (juce::Font (10.0f, juce::Font::bold));
-            g.drawText ("C" + juce::String (note / 12 - 1),
-                        juce::Rectangle<float> (key.getX(), keys.height - 16.0f, key.getWidth(), 14.0f),
-                        juce::Justification::centred, true);
-        }
+            if (note % 12 == 0)
+            {
+                g.setColour (look.label);
+                g.setFont (juce::Font (10.0f, juce::Font::bold));
+                g.drawText ("C" + juce::String (note / 12 - 1),
+                            juce::Rectangle<float> (key.getX(), keys.height - 16.0f, key.getWidth(), 14.0f),
+                            juce::Justification::centred, true);
+            }
+        });
     }
 
     for (int note = lowestNote; note <= highestNote; ++note)
     {
         if (! isBlack (note))
             continue;
-        const auto gl = glowOf (note);
+        const auto look = lookOf (note);
         const auto key = keys.blackKey (note);
+        paintWithin (g, keys.keyOutline (note), [&] {
+            g.setGradientFill (verticalGradient (look.top, look.bottom, keys.blackH));
+            g.fillRoundedRectangle (key, keyCorner);
+            if (look.glowing)
+                paintHighlight (g, key, 2.5f, 0.66f, 2.5f, look.highlight);
+            g.setColour (Palette::background);
+            g.fillPath (outlineOf (note, screenScale));
 
-        g.setGradientFill (verticalGradient (Palette::blackKeyTop.interpolatedWith (Palette::accent, 0.85f * gl),
-                                             Palette::blackKeyBottom.interpolatedWith (Palette::accent, 0.65f * gl),
-                                             keys.blackH));
-        g.fillRoundedRectangle (key, keyCorner);
-        if (gl > visibleGlow)
-            paintHighlight (g, key, 2.5f, 0.66f, 2.5f, 0.3f * gl);
-        g.setColour (Palette::background);
-        g.drawRoundedRectangle (key, keyCorner, 1.0f);
-
-        if (gl <= visibleGlow)
-        {
-            g.setColour (Palette::modulator.withAlpha (0.35f));
-            g.fillRect (juce::Rectangle<float> (key.getX() + 2.0f, 2.0f, key.getWidth() - 4.0f, 2.0f));
-        }
+            if (! look.glowing)
+            {
+                g.setColour (Palette::modulator.withAlpha (0.35f));
+                g.fillRect (juce::Rectangle<float> (key.getX() + 2.0f, 2.0f, key.getWidth() - 4.0f, 2.0f));
+            }
+        });
     }
 }

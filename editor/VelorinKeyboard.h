@@ -44,4 +44,30 @@ public:
     float phase = 0.0f;
     int mouseNote = -1;
     bool mouseIsDown = false;
+
+private:
+    static constexpr int numKeys = 61;
+
+    // The colours a key is painted with at its present glow: keys that look
+    // the same give the same pixels.
+    struct KeyLook
+    {
+        juce::Colour top, bottom, halo, highlight, label;
+        bool glowing = false;
+
+        bool operator== (const KeyLook&) const = default;
+    };
+
+    KeyLook lookOf (int note) const;
+    void showLook (int note);
+    const juce::Path& outlineOf (int note, float screenScale);
+
+    struct Outlines
+    {
+        juce::Rectangle<int> size;
+        float screenScale = 0.0f;
+        std::array<juce::Path, numKeys> paths;
+    };
+    Outlines outlines;
+    std::array<KeyLook, numKeys> shownLooks;
 };

@@ -187,12 +187,13 @@ TEST_F (KeyboardFixture, glowRisesTowardThePulsedVelocityAndFadesToZero)
     auto expected = 0.0f;
     for (int tick = 1; tick <= 3; ++tick)
     {
+        const auto before = repaints.requests;
         keyboard->timerCallback();
         const auto pulse = 0.82f + 0.18f * std::sin (0.11f * static_cast<float> (tick));
         expected += (pulse - expected) * 0.45f;
         EXPECT_NEAR (keyboard->glow[60], expected, 1.0e-5f) << tick;
+        EXPECT_GT (repaints.requests, before) << tick; // every tick that changes the key repaints it
     }
-    EXPECT_EQ (repaints.requests, 3);
 
     // A note-off on one channel darkens the key while another channel still holds it.
     processor.keyboardState.noteOn (3, 60, 1.0f);
