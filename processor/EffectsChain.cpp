@@ -2,6 +2,7 @@
 
 #include "processor/ElementaryFunctions.h"
 #include "processor/SampleChecks.h"
+#include "processor/DelayLineGroups.h"
 #include "processor/VoiceKernels.h"
 
 #include <algorithm>
@@ -315,6 +316,9 @@ void EffectsChain::readChorus (float* left, float* right, const float* angle, co
     auto& line = chorusLine;
     for (int i = 0; i < count; ++i)
     {
+        i += readChorusInGroups (line, delayLeft.data() + i, delayRight.data() + i, mix + i, left + i, right + i, count - i);
+        if (i == count)
+            break;
         const auto k = static_cast<size_t> (i);
         const float wetLeft = line.readInterpolated (line.left, delayLeft[k]);
         const float wetRight = line.readInterpolated (line.right, delayRight[k]);
@@ -342,6 +346,14 @@ void EffectsChain::runDelay (float* left, float* right, int count)
     auto& line = delayLine;
     for (int i = 0; i < count; ++i)
     {
+        // Settled, the samples go four at a time wherever they can; the
+        // write position's wrap and the run's end go one at a time.
+        if constexpr (! gliding)
+        {
+            i += runSettledDelayInGroups (line, time, feedback, mix, left + i, right + i, count - i);
+            if (i == count)
+                break;
+        }
         if constexpr (gliding)
             smooth (time, delayTimeTarget, delayTimeStep);
         const float wetLeft = line.readInterpolated (line.left, time);
