@@ -6,10 +6,24 @@
 #   inline copy the linker could keep for other callers, and no static
 #   initialiser, which would run its code at load whatever the processor;
 # - no other object holds an AVX or AVX-512 instruction.
-# Usage: check-instruction-set-units.sh <nm> <objdump> <object>...
+# Weak objects (nm's V, such as the descriptions of function types that
+# UndefinedBehaviorSanitizer adds) are data: nothing in them can run.
+# Usage: check-instruction-set-units.sh <nm> <objdump> <object or folder>...
+# A folder stands for every object file below it.
 set -euo pipefail
 nm=$1 objdump=$2
 shift 2
+
+objects=()
+for given in "$@"; do
+    if [[ -d $given ]]; then
+        while IFS= read -r -d '' found; do objects+=("$found"); done \
+            < <(find "$given" -name '*.o' -print0 | sort -z)
+    else
+        objects+=("$given")
+    fi
+done
+set -- "${objects[@]}"
 
 failed=0
 units=0
@@ -19,7 +33,7 @@ for object in "$@"; do
         table=${BASH_REMATCH[1]}
         units=$((units + 1))
         shared=$("$nm" --defined-only "$object" | awk -v table="$table" \
-            '($2 ~ /^[A-Zuvw]$/ && $3 != table) || $3 ~ /^_GLOBAL__sub_I/ { print "    " $2 " " $3 }')
+            '($2 ~ /^[A-UW-Zuiw]$/ && $3 != table) || $3 ~ /^_GLOBAL__sub_I/ { print "    " $2 " " $3 }')
         if [[ -n $shared ]]; then
             echo "$name shares more than its table $table:"
             echo "$shared"

@@ -1,9 +1,21 @@
-# Configures the source tree with clang and the fuzzing sanitizers, then
-# builds the fuzz targets. Run by ctest as the fuzz tests' setup.
+# Configures the source tree again with clang and one family of sanitizers in
+# a folder of the build tree, then builds the given targets. Run by ctest as
+# the setup of the tests that use them.
+#
+# SANITIZER is "address" (AddressSanitizer and UndefinedBehaviorSanitizer,
+# with libFuzzer's instrumentation so that the fuzz targets come from the same
+# build) or "thread" (ThreadSanitizer).
 
 # Light optimisation and line tables only: the build stays quick, the
-# targets run fast enough and a crash still shows file and line.
-set(sanitizers "-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -gline-tables-only")
+# programs run fast enough and a report still shows file and line.
+set(common "-fno-omit-frame-pointer -gline-tables-only")
+if(SANITIZER STREQUAL "address")
+    set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined ${common}")
+elseif(SANITIZER STREQUAL "thread")
+    set(flags "-fsanitize=thread ${common}")
+else()
+    message(FATAL_ERROR "unknown sanitizer '${SANITIZER}'")
+endif()
 
 execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${BUILD_DIR}" -G "${GENERATOR}"
@@ -12,18 +24,18 @@ execute_process(
         "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
         "-DCMAKE_C_COMPILER=${C_COMPILER}"
         "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
-        "-DCMAKE_C_FLAGS=${sanitizers}"
-        "-DCMAKE_CXX_FLAGS=${sanitizers}"
-        -DVELORIN_FUZZ_TARGETS=ON
+        "-DCMAKE_C_FLAGS=${flags}"
+        "-DCMAKE_CXX_FLAGS=${flags}"
+        "-DVELORIN_SANITIZER_BUILD=${SANITIZER}"
     RESULT_VARIABLE configured)
 if(NOT configured EQUAL 0)
-    message(FATAL_ERROR "configuring the clang fuzz build failed")
+    message(FATAL_ERROR "configuring the clang ${SANITIZER} build failed")
 endif()
 
+string(REPLACE "," ";" targets "${TARGETS}")
 execute_process(
-    COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --parallel ${JOBS}
-        --target velorin_fuzz_state velorin_fuzz_preset_file
+    COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --parallel ${JOBS} --target ${targets}
     RESULT_VARIABLE built)
 if(NOT built EQUAL 0)
-    message(FATAL_ERROR "building the fuzz targets failed")
+    message(FATAL_ERROR "building ${TARGETS} with clang's ${SANITIZER} sanitizer failed")
 endif()
