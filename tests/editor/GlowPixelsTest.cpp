@@ -150,14 +150,28 @@ juce::Image paintEditor (const FmSynthAudioProcessorEditor& editor)
 } // namespace reference
 
 // Stands in for the window on screen: keeps what was last shown and repaints
-// only the areas the components ask for, the way the Linux window does: into
-// an image of the area's bounds with the framework's own context, clipped to
-// the areas, then copied to the screen.
+// only the areas the components ask for.
+//
+// As the Linux window does, it paints them into an image of their bounds,
+// clipped to the areas, and copies that to the screen. The framework's edge
+// tables then give a shape that crosses the right side of the clipped area a
+// slightly different coverage in that area's last column, so the keys' edges
+// there may differ from a full repaint by a few units.
+//
+// The framework also folds the image's position into the transform, in
+// floating point, which moves anti-aliased edges by a rounding step. So the
+// exact stand-in paints at the screen's own origin, with each area's clip
+// widened by a few pixels, and copies only the area itself: every pixel shown
+// must then be exactly the one a full repaint gives.
 class Screen : public juce::CachedComponentImage
 {
 public:
-    explicit Screen (juce::Component& shownComponent)
+    enum class Kind { likeTheWindow, exact };
+
+    Screen (juce::Component& shownComponent, Kind kindToUse)
         : component (shownComponent),
+          margin (kindToUse == Kind::exact ? 3 : 0),
+          atOrigin (kindToUse == Kind::exact),
           pixels (juce::Image::ARGB, shownComponent.getWidth(), shownComponent.getHeight(), true)
     {
     }
@@ -170,13 +184,18 @@ public:
     void refresh()
     {
         pending.clipTo (component.getLocalBounds());
-        const auto total = pending.getBounds();
-        if (total.isEmpty())
+        if (pending.isEmpty())
             return;
         repaintedPixels += areaOf (pending);
 
+        juce::RectangleList<int> clip;
+        for (const auto& area : pending)
+            clip.add (area.expanded (margin, 0));
+        clip.clipTo (component.getLocalBounds());
+        const auto bounds = clip.getBounds();
+        const auto total = atOrigin ? juce::Rectangle<int> (0, 0, bounds.getRight(), bounds.getBottom()) : bounds;
+
         juce::Image frame (juce::Image::ARGB, total.getWidth(), total.getHeight(), true);
-        auto clip = pending;
         clip.offsetAll (-total.getX(), -total.getY());
         {
             juce::LowLevelGraphicsSoftwareRenderer context (frame, -total.getPosition(), clip);
@@ -187,7 +206,6 @@ public:
         juce::Graphics screen (pixels);
         for (const auto& area : pending)
         {
-            screen.setOrigin ({});
             pixels.clear (area);
             screen.drawImage (frame, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                               area.getX() - total.getX(), area.getY() - total.getY(), area.getWidth(), area.getHeight());
@@ -204,6 +222,8 @@ public:
     }
 
     juce::Component& component;
+    const int margin;
+    const bool atOrigin;
     juce::Image pixels;
     juce::RectangleList<int> pending;
     long repaintedPixels = 0;
@@ -239,7 +259,7 @@ Difference compare (const juce::Image& shown, const juce::Image& expected)
 
 struct GlowingEditor
 {
-    explicit GlowingEditor (float scale, int width = 0, int height = 0)
+    GlowingEditor (Screen::Kind kind, float scale, int width = 0, int height = 0)
     {
         processor.editorScale = scale;
         editor = std::make_unique<FmSynthAudioProcessorEditor> (processor);
@@ -258,7 +278,7 @@ struct GlowingEditor
                 child->setVisible (false);
 
         editor->setVisible (true);
-        screen = new Screen (*editor);
+        screen = new Screen (*editor, kind);
         editor->setCachedComponentImage (screen);
         screen->invalidateAll();
         screen->refresh();
@@ -305,50 +325,56 @@ class GlowPixels : public ::testing::TestWithParam<Window>
 {
 };
 
-TEST_P (GlowPixels, everyFrameShowsWhatAFullRepaintWouldPaint)
+// Plays the chord, lets it pulse, fade and go dark, and compares the screen
+// with the reference at each step. At rest the page's kept picture must give
+// exactly the pixels of the page painted directly.
+void playAndCompare (Screen::Kind kind, const Window& window, int tolerance)
 {
-    const auto window = GetParam();
-    GlowingEditor shown (window.scale, window.width, window.height);
+    GlowingEditor shown (kind, window.scale, window.width, window.height);
     auto& state = shown.processor.keyboardState;
 
-    // At rest the page's kept picture must give exactly the pixels of the page
-    // painted directly. While keys glow, only areas around the changed keys are
-    // repainted, and the framework's edge tables give a shape that crosses the
-    // right side of a repainted area a slightly different coverage in that
-    // area's last column: the anti-aliased edges of keys there may differ by a
-    // few units, never a key's face, which differs by tens of units from one
-    // glow to the next.
-    const auto keyboardPixels = shown.keyboard().getWidth() * shown.keyboard().getHeight()
+    const auto keyboardPixels = static_cast<float> (shown.keyboard().getWidth() * shown.keyboard().getHeight())
                               * window.scale * window.scale;
-    const auto expectSame = [&] (const char* moment, int tolerance)
+    const auto expectSame = [&] (const char* moment, int allowed)
     {
         SCOPED_TRACE (moment);
         const auto difference = shown.againstReference();
-        EXPECT_LE (difference.largest, tolerance) << difference.pixels << " pixels differ, within "
-                                                  << difference.where.toString();
+        EXPECT_LE (difference.largest, allowed) << difference.pixels << " pixels differ, within "
+                                                << difference.where.toString();
         EXPECT_LT (static_cast<float> (difference.pixels), 0.02f * keyboardPixels);
     };
-    constexpr int edgeTolerance = 16;
 
     expectSame ("at rest", 0);
     for (const auto& lit : chord)
         state.noteOn (1, lit.note, lit.velocity);
     shown.tick (2);
-    expectSame ("rising", edgeTolerance);
+    expectSame ("rising", tolerance);
     shown.tick (40);
-    expectSame ("pulsing", edgeTolerance);
+    expectSame ("pulsing", tolerance);
 
     for (const auto& lit : chord)
         if (lit.note != 60)
             state.noteOff (1, lit.note, 0.0f);
     shown.tick (6);
-    expectSame ("fading", edgeTolerance);
+    expectSame ("fading", tolerance);
     shown.tick (60);
-    expectSame ("faded, one key still lit", edgeTolerance);
+    expectSame ("faded, one key still lit", tolerance);
 
     state.noteOff (1, 60, 0.0f);
     shown.tick (80);
-    expectSame ("all dark again", edgeTolerance);
+    expectSame ("all dark again", tolerance);
+}
+
+TEST_P (GlowPixels, everyFrameShowsWhatAFullRepaintWouldPaint)
+{
+    playAndCompare (Screen::Kind::exact, GetParam(), 0);
+}
+
+// A key's face differs by tens of units from one glow to the next; the edges
+// the window's own clipping moves stay within a few.
+TEST_P (GlowPixels, asTheWindowRepaintsOnlyEdgesMoveByAFewUnits)
+{
+    playAndCompare (Screen::Kind::likeTheWindow, GetParam(), 16);
 }
 
 INSTANTIATE_TEST_SUITE_P (AtEveryScale, GlowPixels,
@@ -363,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P (AtEveryScale, GlowPixels,
 // Eight glowing keys repaint their own areas, not the whole keyboard.
 TEST (GlowRepaints, eightGlowingKeysRepaintLessThanHalfTheKeyboard)
 {
-    GlowingEditor shown (1.0f);
+    GlowingEditor shown (Screen::Kind::likeTheWindow, 1.0f);
     for (const auto& lit : chord)
         shown.processor.keyboardState.noteOn (1, lit.note, lit.velocity);
     constexpr int ticks = 30;
