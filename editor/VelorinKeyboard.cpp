@@ -148,15 +148,29 @@ void paintHighlight (juce::Graphics& g, juce::Rectangle<float> key, float inset,
     g.setColour (colour);
     g.fillRoundedRectangle (area, corner);
 }
+
+// True when the keyboard's top edge falls on a whole row of screen pixels, so
+// that the keys cover that row completely.
+bool topIsOnWholePixels (const juce::Component& keyboard)
+{
+    const auto* top = keyboard.getTopLevelComponent();
+    const auto* peer = keyboard.getPeer();
+    const auto platformScale = peer != nullptr ? static_cast<float> (peer->getPlatformScaleFactor()) : 1.0f;
+    const auto y = top->getLocalPoint (&keyboard, juce::Point<float>()).y * platformScale;
+    return ! top->isTransformed() && std::abs (y - std::round (y)) < 1.0e-3f;
+}
+
 // The keys are opaque and painted over the halo, so it shows only along the
-// keyboard's top row of pixels and in the gaps and top corners between white
-// keys that no black key covers. Only there is it repainted; every rectangle
-// keeps a pixel and a half to spare, at whatever scale the screen shows it.
+// keyboard's top row of pixels, unless that is a whole row, and in the gaps
+// and top corners between white keys that no black key covers. Only there is
+// it repainted; every rectangle keeps a pixel and a half to spare, at whatever
+// scale the screen shows it.
 void repaintHalo (juce::Component& keyboard, const KeyGeometry& keys, int note)
 {
     const auto halo = keys.halo (note).getIntersection (keyboard.getLocalBounds().toFloat());
     const auto pixel = 1.5f / std::max (juce::Component::getApproximateScaleFactorForComponent (&keyboard), 0.1f);
-    keyboard.repaint (halo.withHeight (pixel).getSmallestIntegerContainer());
+    if (! topIsOnWholePixels (keyboard))
+        keyboard.repaint (halo.withHeight (pixel).getSmallestIntegerContainer());
 
     const auto gapReach = 0.5f + keyCorner + pixel;
     for (int boundary = 0; boundary <= numWhiteKeys; ++boundary)
