@@ -5,12 +5,6 @@ const VoiceKernels& voiceKernelsFor (InstructionSet set)
     return tableFor (set, voiceKernelsSse2, voiceKernelsSse41, voiceKernelsAvx2, voiceKernelsAvx512);
 }
 
-const VoiceKernels& voiceKernels()
-{
-    static const VoiceKernels& chosen = voiceKernelsFor (chosenInstructionSet());
-    return chosen;
-}
-
 namespace
 {
 // Chosen at load rather than on the first render, which runs on the audio

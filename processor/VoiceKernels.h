@@ -59,7 +59,12 @@ struct VoiceKernels
 // through it needs a processor that has the set.
 const VoiceKernels& voiceKernelsFor (InstructionSet);
 
-// The table of chosenInstructionSet(), picked when the library loads.
-const VoiceKernels& voiceKernels();
+// The table of chosenInstructionSet(), picked when the library loads. Inline,
+// so that a call through it costs a load and an indirect call, once per run.
+inline const VoiceKernels& voiceKernels()
+{
+    static const VoiceKernels& chosen = voiceKernelsFor (chosenInstructionSet());
+    return chosen;
+}
 
 extern const VoiceKernels voiceKernelsSse2, voiceKernelsSse41, voiceKernelsAvx2, voiceKernelsAvx512;
