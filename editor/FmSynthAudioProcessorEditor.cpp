@@ -51,6 +51,9 @@ FmSynthAudioProcessorEditor::FmSynthAudioProcessorEditor (FmSynthAudioProcessor&
 {
     lookAndFeel = std::make_unique<VelorinLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
+    // The window fills all of itself, so a host's or the program's own window
+    // beneath it need not be painted again for every repaint.
+    setOpaque (true);
 
     addAndMakeVisible (content);
     for (auto* button : { &smallerButton, &biggerButton })
@@ -81,8 +84,11 @@ FmSynthAudioProcessorEditor::~FmSynthAudioProcessorEditor()
     setLookAndFeel (nullptr);
 }
 
+// The page paints every pixel it covers; only the margins around it, and a
+// pixel under its edges to spare, are left to the window.
 void FmSynthAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    g.excludeClipRegion (content.getBoundsInParent().reduced (1));
     g.fillAll (Palette::background);
 }
 
