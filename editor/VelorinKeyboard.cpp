@@ -312,8 +312,9 @@ void VelorinKeyboard::showLook (int note)
     if (look == shown)
         return;
     const KeyGeometry keys (*this);
-    repaint (keys.keyOutline (note).getSmallestIntegerContainer());
-    if (look.glowing || shown.glowing)
+    if (look.withHalo ({}) != shown.withHalo ({}))
+        repaint (keys.keyOutline (note).getSmallestIntegerContainer());
+    if (look.halo != shown.halo)
         repaintHalo (*this, keys, note);
     shown = look;
 }

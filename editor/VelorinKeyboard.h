@@ -56,6 +56,7 @@ private:
         bool glowing = false;
 
         bool operator== (const KeyLook&) const = default;
+        KeyLook withHalo (juce::Colour newHalo) const { auto look = *this; look.halo = newHalo; return look; }
     };
 
     KeyLook lookOf (int note) const;
