@@ -2,6 +2,7 @@
 
 #include "processor/ElementaryFunctions.h"
 #include "processor/SampleChecks.h"
+#include "processor/CyclePhase.h"
 #include "processor/DelayLineGroups.h"
 #include "processor/VoiceKernels.h"
 
@@ -107,9 +108,7 @@ void EffectsChain::stepChorusSettings()
     smooth (chorusDepth, chorusDepthTarget, settingStep);
     smooth (chorusMix, chorusMixTarget, settingStep);
 
-    chorusPhase = chorusPhase + chorusRate / chorusLine.sampleRate;
-    if (chorusPhase >= 1.0)
-        chorusPhase -= 1.0;
+    cyclephase::step (chorusPhase, chorusRate / chorusLine.sampleRate);
 }
 
 void EffectsChain::processPair (float& left, float& right)
@@ -218,14 +217,9 @@ void EffectsChain::stepChorusRun (float* angle, float* swing, float* mix, int co
     {
         // Settled settings stay as they are, and the phase step is the same
         // quotient at every sample; the smoothing's wait on itself is skipped.
-        const double increment = rate / sampleRate;
+        cyclephase::run (phase, rate / sampleRate, angle, count);
         for (int k = 0; k < count; ++k)
-        {
-            phase = phase + increment;
-            if (phase >= 1.0)
-                phase -= 1.0;
-            angle[k] = static_cast<float> (phase) * twoPi;
-        }
+            angle[k] = angle[k] * twoPi;
         chorusPhase = phase;
         std::fill_n (swing, count, depth * chorusSwingSeconds);
         std::fill_n (mix, count, mixValue);
@@ -291,9 +285,7 @@ void EffectsChain::glideChorus (float* angle, float* swing, float* mix, int coun
         smooth (rate, chorusRateTarget, settingStep);
         smooth (depth, chorusDepthTarget, settingStep);
         smooth (mixValue, chorusMixTarget, settingStep);
-        phase = phase + rate / sampleRate;
-        if (phase >= 1.0)
-            phase -= 1.0;
+        cyclephase::step (phase, rate / sampleRate);
         angle[i] = static_cast<float> (phase) * twoPi;
         swing[i] = depth * chorusSwingSeconds;
         mix[i] = mixValue;
@@ -411,15 +403,7 @@ void EffectsChain::advanceSilently (int numSamples)
     {
         // Every smoothed value sits at its fixed point, so the phase step is
         // the same quotient at every sample.
-        const double increment = chorusRate / chorusLine.sampleRate;
-        double phase = chorusPhase;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            phase = phase + increment;
-            if (phase >= 1.0)
-                phase -= 1.0;
-        }
-        chorusPhase = phase;
+        cyclephase::skip (chorusPhase, chorusRate / chorusLine.sampleRate, numSamples);
     }
     else
     {

@@ -1,6 +1,7 @@
 #include "processor/VoiceEngine.h"
 
 #include "processor/AlgorithmRouting.h"
+#include "processor/CyclePhase.h"
 #include "processor/ElementaryFunctions.h"
 #include "processor/EnvelopeLanes.h"
 #include "processor/VoiceKernels.h"
@@ -46,14 +47,6 @@ bool addsNoPitch (const Envelope& e, float depth)
     return depth == 0.0f && unit (e.level) && unit (e.sustain);
 }
 
-// The LFO's phase moves on by one sample.
-void stepLfoPhase (double& phase, double increment)
-{
-    phase = phase + increment;
-    if (phase >= 1.0)
-        phase -= 1.0;
-}
-
 // An operator's phase wraps back into [0, 1) once it reaches 1.
 void wrapPhase (double& phase)
 {
@@ -96,7 +89,7 @@ float VoiceEngine::renderSample()
     bend = bend + (bendTarget - bend) * bendCoef;
     mod = mod + (modTarget - mod) * modCoef;
 
-    stepLfoPhase (lfoPhase, static_cast<double> (p.lfoRate) / sampleRate);
+    cyclephase::step (lfoPhase, static_cast<double> (p.lfoRate) / sampleRate);
 
     const float lfo = waveformValue (p.lfoWaveform, static_cast<float> (lfoPhase));
     const float vibrato = std::max (p.lfoPitchDepth, shallowestVibrato) * mod * lfo;
@@ -358,68 +351,9 @@ void VoiceEngine::spreadHeldValues (Chunk& chunk, int numSamples)
     spread (chunk.steadyMod, chunk.mod);
 }
 
-namespace
-{
-// While a phase stays inside one binade and below 1, each addition of the same
-// increment rounds to the binade's grid, on which the phase already lies, so
-// it moves by the same exact step every time: unless the increment sits
-// exactly half-way between grid points, where the rounding to even depends on
-// the phase. Returns how many further steps (up to most) are phase + k * step
-// exactly, and that step.
-struct EvenSteps
-{
-    int count = 0;
-    double step = 0.0;
-};
-
-EvenSteps evenStepsFrom (double phase, double increment, int most)
-{
-    constexpr double smallestHandled = 0x1p-900; // keeps the grid spacing a normal number
-    if (most <= 0 || ! (phase >= smallestHandled && phase < 1.0) || ! (increment > 0.0 && increment < 1.0))
-        return {};
-
-    constexpr std::uint64_t exponentBits = 0x7ff0000000000000ull;
-    const auto exponent = std::bit_cast<std::uint64_t> (phase) & exponentBits;
-    const double binadeTop = std::bit_cast<double> (exponent + (std::uint64_t { 1 } << 52));
-    const double spacing = std::bit_cast<double> (exponent - (std::uint64_t { 52 } << 52));
-    const double units = increment / spacing; // exact: a power of two apart
-    if (units - std::floor (units) == 0.5)
-        return {};
-
-    const double limit = std::min (binadeTop, 1.0);
-    const double step = (phase + increment) - phase;
-    const auto below = [&] (int k) { return phase + static_cast<double> (k) * step < limit; };
-    if (! below (1))
-        return {};
-    // Every sum below the limit is exact, and a rounded one that passes it
-    // still does, so the count can be settled by trying.
-    int count = step > 0.0 ? static_cast<int> (std::min (static_cast<double> (most), (limit - phase) / step)) : most;
-    while (count > 0 && ! below (count))
-        --count;
-    while (count < most && below (count + 1))
-        ++count;
-    return { count, step };
-}
-}
-
-// One step at a time where the phase crosses a binade or wraps, and runs of
-// even steps in between, which need no chain from one sample to the next.
 void VoiceEngine::advanceLfo (Chunk& chunk, int numSamples)
 {
-    const double increment = stretch.lfoIncrement;
-    double phase = lfoPhase;
-    for (int n = 0; n < numSamples;)
-    {
-        stepLfoPhase (phase, increment);
-        chunk.lfoPhase[n++] = static_cast<float> (phase);
-
-        const auto run = evenStepsFrom (phase, increment, numSamples - n);
-        if (run.count > 0)
-            voiceKernels().evenSteps (phase, run.step, chunk.lfoPhase + n, run.count);
-        phase = phase + static_cast<double> (run.count) * run.step;
-        n += run.count;
-    }
-    lfoPhase = phase;
+    cyclephase::run (lfoPhase, stretch.lfoIncrement, chunk.lfoPhase, numSamples);
 }
 
 namespace
@@ -439,7 +373,7 @@ std::array<double, count> runPhases (std::array<double, count> p, const std::arr
         for (size_t k = 0; k < count; ++k)
             wrapPhase (p[k]);
         if constexpr (withLfo)
-            stepLfoPhase (lfo, lfoIncrement);
+            cyclephase::step (lfo, lfoIncrement);
         for (size_t k = 0; k < count; ++k)
             rows[k][n] = p[k];
     }
