@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "presets/DataFolder.h"
 #include "presets/FactoryPresets.h"
 #include "presets/TextFiles.h"
 
@@ -60,6 +61,11 @@ juce::String buildPresetText (const juce::AudioProcessor& processor)
 
 juce::File FmSynthAudioProcessor::getDataDirectory()
 {
+    const auto redirected = juce::SystemStats::getEnvironmentVariable (userData::folderVariable, {});
+
+    if (juce::File::isAbsolutePath (redirected))
+        return juce::File (redirected);
+
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("ZRK")
         .getChildFile ("Velorin");

@@ -39,7 +39,7 @@ TEST (HostModule, theBundleIsARealVst3ModuleInTheBuildTree)
     const auto bundle = builtBundle();
     EXPECT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
     EXPECT_EQ (bundle.getFileName(), "Velorin Synth.vst3");
-    EXPECT_TRUE (bundle.getChildFile ("Contents/x86_64-linux/Velorin Synth.so").existsAsFile());
+    EXPECT_TRUE (bundleBinary (bundle).existsAsFile()) << bundleBinary (bundle).getFullPathName();
 }
 
 TEST_F (HostInterface, describesItselfAsTheVelorinInstrument)

@@ -2,18 +2,20 @@
 #include <juce_events/juce_events.h>
 
 #include "RichSound.h"
+#include "support/Environment.h"
 
-#include <cstdlib>
 #include <string_view>
 
 // The module scans the per-user data folder when an instance is created, so the
-// whole run gets a throw-away HOME.
+// whole run gets a throw-away one, through the redirection the module honours
+// on every platform, and a throw-away HOME besides.
 int main (int argc, char** argv)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("velorin-host-home-", {}, false);
     home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    environment::set ("HOME", home.getFullPathName());
+    environment::set ("VELORIN_DATA_FOLDER", home.getChildFile ("Velorin data").getFullPathName());
 
     int result = 0;
     {

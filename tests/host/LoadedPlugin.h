@@ -22,3 +22,9 @@ juce::File builtBundle();
 
 // The instance's parameter of that name, or null.
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+// The module binary inside a bundle, in this platform's layout.
+juce::File bundleBinary (const juce::File& bundle);
+
+// The path a host of this platform hands the framework's VST3 hosting.
+juce::File bundlePathForHosting (const juce::File& bundle);

@@ -1,5 +1,7 @@
 #include "RawVst3Module.h"
 
+#include "LoadedPlugin.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
@@ -81,8 +83,7 @@ struct Controller
 RawVst3Module::RawVst3Module (const juce::File& bundle)
     : library (std::make_unique<juce::DynamicLibrary>())
 {
-    const auto binary = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
-    if (! library->open (binary.getFullPathName()))
+    if (! library->open (bundleBinary (bundle).getFullPathName()))
         return;
 
     using EntryFunction = bool (*) (void*);

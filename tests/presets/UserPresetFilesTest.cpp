@@ -9,6 +9,8 @@
  #include <sys/resource.h>
 #endif
 
+#include "presets/DataFolder.h"
+#include "support/Environment.h"
 #include "tests/presets/UserDataFolderFixture.h"
 
 namespace
@@ -63,16 +65,33 @@ TEST (PresetNames, sanitisingMakesEveryNameSafeAndIsIdempotent)
     }
 }
 
-TEST_F (UserPresetFiles, dataFolderAndPresetFilesLieUnderTheUserApplicationDataFolder)
+TEST_F (UserPresetFiles, dataFolderIsTheRedirectedOneAndPresetFilesLieUnderIt)
 {
-    const auto expectedData = home.folder().getChildFile (".config/ZRK/Velorin");
+    const auto expectedData = home.dataFolder();
     EXPECT_EQ (FmSynthAudioProcessor::getDataDirectory(), expectedData);
     EXPECT_EQ (FmSynthAudioProcessor::getUserPresetFile (" My/Pad "),
-               expectedData.getChildFile ("User Presets/My_Pad.velorin"));
+               expectedData.getChildFile ("User Presets").getChildFile ("My_Pad.velorin"));
     EXPECT_FALSE (expectedData.exists()) << "asking for the folder creates nothing";
 
     // A leading "~" must not send the file to the home folder or the working folder.
     EXPECT_EQ (FmSynthAudioProcessor::getUserPresetFile ("~root").getParentDirectory(), presetFolder());
+}
+
+TEST_F (UserPresetFiles, withoutAnAbsoluteRedirectionTheDataFolderIsTheSystemsOwn)
+{
+#if JUCE_WINDOWS
+    const auto systemFolder = juce::File (environment::get ("APPDATA"));
+#else
+    const auto systemFolder = home.folder().getChildFile (".config");
+#endif
+    ASSERT_EQ (systemFolder, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+
+    for (const auto* setting : { "", "relative/folder" })
+    {
+        environment::set (userData::folderVariable, setting);
+        EXPECT_EQ (FmSynthAudioProcessor::getDataDirectory(), systemFolder.getChildFile ("ZRK").getChildFile ("Velorin"))
+            << "\"" << setting << "\"";
+    }
 }
 
 TEST_F (UserPresetFiles, readerAcceptsWhatTheFormatAllowsAndRefusesTheRest)

@@ -3,6 +3,7 @@
 #include "processor/BiquadFilter.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -23,7 +24,7 @@ double gainAt (BiquadFilter filter, double frequency, double rate = 48000.0)
     double inEnergy = 0.0, outEnergy = 0.0;
     for (int i = 0; i < settle + measure; ++i)
     {
-        const auto x = static_cast<float> (std::sin (2.0 * M_PI * frequency * i / rate));
+        const auto x = static_cast<float> (std::sin (2.0 * std::numbers::pi * frequency * i / rate));
         const float y = filter.processSample (x);
         if (i >= settle)
         {

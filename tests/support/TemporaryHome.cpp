@@ -1,6 +1,7 @@
 #include "support/TemporaryHome.h"
 
-#include <cstdlib>
+#include "presets/DataFolder.h"
+#include "support/Environment.h"
 
 namespace
 {
@@ -17,15 +18,23 @@ juce::File makeFreshFolder()
 
 TemporaryHome::TemporaryHome()
     : home (makeFreshFolder()),
-      previousHome (juce::String::fromUTF8 (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : ""))
+      previousHome (environment::get ("HOME")),
+      previousDataFolder (environment::get (userData::folderVariable))
 {
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    environment::set ("HOME", home.getFullPathName());
+    environment::set (userData::folderVariable, dataFolder().getFullPathName());
 }
 
 TemporaryHome::~TemporaryHome()
 {
-    setenv ("HOME", previousHome.toRawUTF8(), 1);
+    environment::set (userData::folderVariable, previousDataFolder);
+    environment::set ("HOME", previousHome);
     home.deleteRecursively();
+}
+
+juce::File TemporaryHome::dataFolder() const
+{
+    return home.getChildFile ("Velorin data");
 }
 
 void TemporaryHome::installProcessWide()
