@@ -16,6 +16,8 @@ constexpr auto presetHeader = "VelorinPreset 1";
 constexpr auto presetExtension = ".velorin";
 constexpr int maxNameLength = 64;
 constexpr std::string_view reservedNameCharacters { "\\/:*?\"<>|" };
+constexpr std::array<const char*, 4> deviceNames { "CON", "PRN", "AUX", "NUL" };
+constexpr std::array<const char*, 2> numberedDeviceNames { "COM", "LPT" };
 
 juce::File getUserPresetFolder()
 {
@@ -25,6 +27,37 @@ juce::File getUserPresetFolder()
 bool isReplacedInNames (juce::juce_wchar c)
 {
     return c < 32 || (c < 0x80 && reservedNameCharacters.find (static_cast<char> (c)) != std::string_view::npos);
+}
+
+// Windows opens a device instead of a file for these names, in any letter
+// case and whatever follows the name's first dot.
+bool isDeviceName (const juce::String& stem)
+{
+    const auto upper = stem.toUpperCase();
+
+    for (const auto* name : deviceNames)
+        if (upper == name)
+            return true;
+
+    for (const auto* name : numberedDeviceNames)
+        if (upper.length() == 4 && upper.startsWith (name) && upper[3] >= '1' && upper[3] <= '9')
+            return true;
+
+    return false;
+}
+
+// A name that Windows reserves gets an underscore after its reserved part on
+// every system, so that a preset keeps its name when its folder moves between
+// systems and its file can be saved everywhere.
+juce::String avoidDeviceName (const juce::String& name)
+{
+    const auto dot = name.indexOfChar ('.');
+    const auto stem = (dot < 0 ? name : name.substring (0, dot)).trimEnd();
+
+    if (! isDeviceName (stem))
+        return name;
+
+    return (stem + "_" + name.substring (stem.length())).substring (0, maxNameLength).trimEnd();
 }
 
 // The shortest text that reads back to the same float, as "%.9g" prints it,
@@ -83,7 +116,7 @@ juce::String FmSynthAudioProcessor::sanitisePresetName (const juce::String& name
     if (result.length() > maxNameLength)
         result = result.substring (0, maxNameLength).trim();
 
-    return result.isEmpty() ? juce::String ("Untitled") : result;
+    return result.isEmpty() ? juce::String ("Untitled") : avoidDeviceName (result);
 }
 
 juce::File FmSynthAudioProcessor::getUserPresetFile (const juce::String& name)

@@ -53,6 +53,20 @@ TEST (PresetNames, sanitisingMakesEveryNameSafeAndIsIdempotent)
         { sixtyThree + " tail", sixtyThree },
         { repeated (utf8 (u8"\u00e9"), 70), repeated (utf8 (u8"\u00e9"), 64) },
         { utf8 (u8"Caf\u00e9 \u03a9 \u2014 Pad"), utf8 (u8"Caf\u00e9 \u03a9 \u2014 Pad") },
+        // Names Windows keeps for devices, in any case and with any extension.
+        { "CON", "CON_" },
+        { "nul", "nul_" },
+        { "Aux.txt", "Aux_.txt" },
+        { "prn .old.x", "prn_ .old.x" },
+        { "com1", "com1_" },
+        { "LPT9", "LPT9_" },
+        { "COM0", "COM0" },
+        { "LPT10", "LPT10" },
+        { "CONSOLE", "CONSOLE" },
+        { "My CON", "My CON" },
+        { "CON_", "CON_" },
+        { "con." + repeated ("x", 70), "con_." + repeated ("x", 59) },
+        { "con." + repeated ("x", 58) + " y", "con_." + repeated ("x", 58) },
     };
 
     for (const auto& c : cases)
@@ -162,12 +176,20 @@ TEST_F (UserPresetFiles, scanListsOnlyPresetFilesDirectlyInTheFolderSortedIgnori
     FmSynthAudioProcessor processor;
     const auto names = userPresetNames (processor);
 
-    ASSERT_EQ (names.size(), 9u);
+    // Where the file system ignores letter case (Windows, macOS), "Keys" and
+    // "keys" were one file, saved twice.
+    const bool caseSensitive = ! presetFolder().getChildFile ("KEYS.velorin").existsAsFile();
+    const auto keys = caseSensitive ? 2 : 1;
+
+    ASSERT_EQ (names.size(), 7u + (size_t) keys);
     EXPECT_THAT (std::vector<juce::String> (names.begin(), names.begin() + 4),
                  ElementsAre (".hidden", "apple", "Bass", "bass two"));
-    EXPECT_THAT (std::vector<juce::String> (names.begin() + 4, names.begin() + 6),
-                 ::testing::UnorderedElementsAre ("Keys", "keys"));
-    EXPECT_THAT (std::vector<juce::String> (names.begin() + 6, names.end()), ElementsAre ("PadA", "Pad_1", "Zed"));
+    if (caseSensitive)
+        EXPECT_THAT (std::vector<juce::String> (names.begin() + 4, names.begin() + 6),
+                     ::testing::UnorderedElementsAre ("Keys", "keys"));
+    else
+        EXPECT_TRUE (names[4].equalsIgnoreCase ("keys")) << names[4];
+    EXPECT_THAT (std::vector<juce::String> (names.begin() + 4 + keys, names.end()), ElementsAre ("PadA", "Pad_1", "Zed"));
     EXPECT_EQ (processor.presetIndex, -1);
 }
 
@@ -260,6 +282,20 @@ TEST_F (UserPresetFiles, saveReplacesAnExistingFileOfTheSameName)
     ASSERT_EQ (processor.userPresets.size(), 1u);
     EXPECT_EQ (processor.userPresets[0].values.size(), 60u);
     EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+}
+
+TEST_F (UserPresetFiles, aNameWindowsKeepsForADeviceSavesAsAFileUnderTheSameNameOnEverySystem)
+{
+    FmSynthAudioProcessor processor;
+    for (const auto* name : { "CON", "nul.txt", "Com3", "lpt1" })
+    {
+        ASSERT_TRUE (processor.saveUserPreset (name)) << name;
+        const auto expected = FmSynthAudioProcessor::sanitisePresetName (name);
+        EXPECT_TRUE (presetFolder().getChildFile (expected + ".velorin").existsAsFile()) << name;
+        ASSERT_GE (processor.presetIndex, 128) << name;
+        EXPECT_EQ (processor.userPresets[(size_t) processor.presetIndex - 128].name, expected) << name;
+    }
+    EXPECT_THAT (userPresetNames (processor), ElementsAre ("Com3_", "CON_", "lpt1_", "nul_.txt"));
 }
 
 TEST_F (UserPresetFiles, saveThatCannotCreateTheFolderReturnsFalseAndChangesNothing)
