@@ -45,6 +45,12 @@ set(VELORIN_JUCE_DEFINITIONS
     JUCE_REPORT_APP_USAGE=0)
 target_compile_definitions(VelorinSynth PUBLIC ${VELORIN_JUCE_DEFINITIONS})
 
+# JACK (and PipeWire's JACK) is how Linux musicians route audio and MIDI
+# between programs; the standalone offers it beside ALSA.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_compile_definitions(VelorinSynth PUBLIC JUCE_JACK=1)
+endif()
+
 # The engine's output is defined to the bit: no fused multiply-adds behind the
 # code's back, whatever instruction set a function is compiled for. Nothing
 # reads errno after a math function, and setting it would keep a loop over a

@@ -25,11 +25,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# GCC on Windows keeps the stack 16-byte aligned only, so a spilled 256-bit
-# register must not be moved with an instruction that requires 32 bytes.
-set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
-set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
-
 # Programs built here run under wine when a test starts them.
 find_program(VELORIN_WINE wine)
 if(VELORIN_WINE)
