@@ -13,6 +13,9 @@ if [ $# -ne 1 ] || [ ! -f "$1/CMakeLists.txt" ]; then
 fi
 juce_dir=$(cd "$1" && pwd)
 cd "$(dirname "$0")/.."
+# Paths in the compiler cache relative to the checkout, so that a fresh clone
+# elsewhere (as CI makes) finds what an earlier build compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
 bash scripts/install-dependencies.sh
 build_dir=${BUILD_DIR:-build-windows}
 jobs=${VELORIN_WINDOWS_JOBS:-$(nproc)}

@@ -4,6 +4,9 @@
 # cross-builds the Windows deliverables and tests them under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths in the compiler cache relative to the checkout, so that a fresh clone
+# elsewhere (as CI makes) finds what an earlier build compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
 bash scripts/install-dependencies.sh
 build_dir=${BUILD_DIR:-build}
 windows_juce=${VELORIN_WINDOWS_JUCE:-}
