@@ -39,6 +39,22 @@ float smoothingCoefficient (double sampleRate, float seconds)
 {
     return 1.0f - std::exp (-1.0f / (static_cast<float> (sampleRate) * seconds));
 }
+
+float noteFrequency (int midiNoteNumber)
+{
+    return std::exp2 (static_cast<float> (midiNoteNumber - concertNote) / 12.0f) * concertPitch;
+}
+
+// Every MIDI note's frequency, worked out when the library loads rather than
+// at each of a chord's note-ons.
+constexpr int midiNotes = 128;
+const auto midiNoteFrequencies = []
+{
+    std::array<float, midiNotes> table {};
+    for (int note = 0; note < midiNotes; ++note)
+        table[static_cast<size_t> (note)] = noteFrequency (note);
+    return table;
+}();
 }
 
 FmVoice::FmVoice (juce::AudioProcessorValueTreeState& parameters,
@@ -152,11 +168,18 @@ void FmVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSo
         envelope.sampleRate = engine.sampleRate;
     engine.pitchEnvelope.sampleRate = engine.sampleRate;
 
-    engine.bendCoef = smoothingCoefficient (engine.sampleRate, bendSmoothingSeconds);
-    engine.modCoef = smoothingCoefficient (engine.sampleRate, modSmoothingSeconds);
+    // Functions of the rate alone, kept from the voice's last note at the same rate.
+    if (engine.sampleRate != coefficientRate)
+    {
+        engine.bendCoef = smoothingCoefficient (engine.sampleRate, bendSmoothingSeconds);
+        engine.modCoef = smoothingCoefficient (engine.sampleRate, modSmoothingSeconds);
+        coefficientRate = engine.sampleRate;
+    }
     updateWheelTargets();
 
-    engine.baseFrequency = std::exp2 (static_cast<float> (midiNoteNumber - concertNote) / 12.0f) * concertPitch;
+    engine.baseFrequency = midiNoteNumber >= 0 && midiNoteNumber < midiNotes
+                               ? midiNoteFrequencies[static_cast<size_t> (midiNoteNumber)]
+                               : noteFrequency (midiNoteNumber);
     engine.velocity = std::clamp (velocity, 0.0f, 1.0f);
 
     for (size_t i = 0; i < numOperators; ++i)

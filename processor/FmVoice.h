@@ -70,4 +70,6 @@ private:
     std::optional<VoiceParams> loadedParams;
     VoiceMacros loadedMacros;
     bool stretchStale = true;
+    // The rate the engine's bendCoef and modCoef were last worked out for.
+    double coefficientRate = 0.0;
 };
