@@ -181,12 +181,21 @@ void repaintHalo (juce::Component& keyboard, const KeyGeometry& keys, int note)
                                     && keys.blackW / 2.0f >= gapReach && halo.getBottom() <= keys.blackH - pixel;
         if (coveredByBlackKey || x + gapReach < halo.getX() || x - gapReach > halo.getRight())
             continue;
-        keyboard.repaint (juce::Rectangle<float> (x - gapReach, 0.0f, 2.0f * gapReach, halo.getBottom())
-                     .getIntersection (halo)
-                     .getSmallestIntegerContainer());
+        const juce::Rectangle<float> gap (x - gapReach, 0.0f, 2.0f * gapReach, halo.getBottom());
+        keyboard.repaint (gap.getIntersection (halo).getSmallestIntegerContainer());
     }
 }
 
+// A repaint usually covers a few keys. Each shape is painted with the clip cut
+// down to its own area: a shape filled against the whole repainted region
+// would first have every gap between the repainted keys cut out of it.
+template <typename PaintShape>
+void paintWithin (juce::Graphics& g, juce::Rectangle<float> area, PaintShape&& paintShape)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    if (g.reduceClipRegion (area.getSmallestIntegerContainer()))
+        paintShape();
+}
 } // namespace
 
 VelorinKeyboard::VelorinKeyboard (FmSynthAudioProcessor& processorToUse)
@@ -341,7 +350,6 @@ VelorinKeyboard::KeyLook VelorinKeyboard::lookOf (int note) const
     return look;
 }
 
-
 // Stroking 61 rounded rectangles was most of the work of every frame, so the
 // outlines are stroked once for each size and screen scale. The stroke is the
 // one the graphics context would make itself, so the pixels stay the same.
@@ -362,17 +370,6 @@ const juce::Path& VelorinKeyboard::outlineOf (int note, float screenScale)
         outlines.screenScale = screenScale;
     }
     return outlines.paths[static_cast<size_t> (note - lowestNote)];
-}
-
-// A repaint usually covers a few keys. Each shape is painted with the clip cut
-// down to its own area: a shape filled against the whole repainted region
-// would first have every gap between the repainted keys cut out of it.
-template <typename PaintShape>
-static void paintWithin (juce::Graphics& g, juce::Rectangle<float> area, PaintShape&& paintShape)
-{
-    juce::Graphics::ScopedSaveState state (g);
-    if (g.reduceClipRegion (area.getSmallestIntegerContainer()))
-        paintShape();
 }
 
 void VelorinKeyboard::paint (juce::Graphics& g)
