@@ -57,24 +57,26 @@ bool lastWritesArePositiveZero (const std::vector<float>& buffer, int nextIndex,
 }
 
 // The smallest and largest magnitude among a run's samples, as float bits.
+// With the sign cleared they order alike as signed integers, which the
+// x86-64 baseline compares four at a time.
 struct MagnitudeRange
 {
-    std::uint32_t smallest = 0xffffffffu;
+    std::uint32_t smallest = 0x7fffffffu;
     std::uint32_t largest = 0u;
 };
 
 MagnitudeRange magnitudeRange (const float* left, const float* right, int count)
 {
-    constexpr std::uint32_t magnitudeBits = 0x7fffffffu;
-    MagnitudeRange r;
+    constexpr std::int32_t magnitudeBits = 0x7fffffff;
+    std::int32_t smallest = magnitudeBits, largest = 0;
     for (const float* channel : { left, right })
         for (int i = 0; i < count; ++i)
         {
-            const auto bits = std::bit_cast<std::uint32_t> (channel[i]) & magnitudeBits;
-            r.smallest = std::min (r.smallest, bits);
-            r.largest = std::max (r.largest, bits);
+            const auto bits = std::bit_cast<std::int32_t> (channel[i]) & magnitudeBits;
+            smallest = std::min (smallest, bits);
+            largest = std::max (largest, bits);
         }
-    return r;
+    return { static_cast<std::uint32_t> (smallest), static_cast<std::uint32_t> (largest) };
 }
 
 template <typename Stage>

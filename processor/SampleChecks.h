@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -27,12 +28,13 @@ inline bool allPositiveZero (const float* samples, int numSamples) noexcept
 // True when a sample is NaN, infinite or larger in magnitude than the limit.
 // Comparing the bits with the sign cleared orders every finite float and
 // puts the infinities and NaNs above them all.
+// With the sign cleared the bits order alike as signed integers, whose
+// largest the x86-64 baseline finds four at a time.
 inline bool containsNonFiniteOrBeyond (const float* samples, int numSamples, float limit) noexcept
 {
-    constexpr std::uint32_t magnitudeBits = 0x7fffffffu;
-    const std::uint32_t limitBits = std::bit_cast<std::uint32_t> (limit) & magnitudeBits;
-    bool found = false;
+    constexpr std::int32_t magnitudeBits = 0x7fffffff;
+    std::int32_t largest = 0;
     for (int i = 0; i < numSamples; ++i)
-        found |= (std::bit_cast<std::uint32_t> (samples[i]) & magnitudeBits) > limitBits;
-    return found;
+        largest = std::max (largest, std::bit_cast<std::int32_t> (samples[i]) & magnitudeBits);
+    return largest > (std::bit_cast<std::int32_t> (limit) & magnitudeBits);
 }
