@@ -131,29 +131,37 @@ void report (const std::string& name, const State& state)
 
 State::State (std::vector<int64_t> a, int64_t n) : arguments (std::move (a)), iterationCount (n) {}
 
+// The processor clock is read at the ends of a run only: under wine each
+// reading is a round trip to the server, which would land in the measured
+// time of a benchmark that pauses every iteration. A pause is timed by the
+// wall clock, which is cheap everywhere, and taken off both figures; what
+// runs in a pause is one thread's work, so its wall time is its processor time.
 void State::PauseTiming()
 {
-    if (! running)
-        return;
-    processorSeconds += threadProcessorSeconds() - processorStart;
-    wallSeconds += wallSecondsNow() - wallStart;
+    if (running)
+        pauseStart = wallSecondsNow();
     running = false;
 }
 
 void State::ResumeTiming()
 {
-    if (running)
-        return;
-    processorStart = threadProcessorSeconds();
-    wallStart = wallSecondsNow();
+    if (! running && started)
+        pausedSeconds += wallSecondsNow() - pauseStart;
     running = true;
 }
 
-void State::finish() { PauseTiming(); }
+void State::finish()
+{
+    PauseTiming();
+    processorSeconds = threadProcessorSeconds() - processorStart - pausedSeconds;
+    wallSeconds = wallSecondsNow() - wallStart - pausedSeconds;
+}
 
 State::Iterator State::begin()
 {
-    ResumeTiming();
+    processorStart = threadProcessorSeconds();
+    wallStart = wallSecondsNow();
+    started = running = true;
     return { this, iterationCount };
 }
 

@@ -78,8 +78,8 @@ private:
 
     std::vector<int64_t> arguments;
     int64_t iterationCount;
-    double processorStart = 0.0, wallStart = 0.0;
-    bool running = false;
+    double processorStart = 0.0, wallStart = 0.0, pauseStart = 0.0, pausedSeconds = 0.0;
+    bool started = false, running = false;
 };
 
 namespace internal
