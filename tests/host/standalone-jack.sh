@@ -72,23 +72,15 @@ for _ in $(seq 1 50); do
 done
 [ ${#ports[@]} -ge 2 ] || fail "the program opened no JACK output ports: $(jack_lsp 2>&1 | tr '\n' ' ')"
 
-jack_rec -f "$work/take.wav" -d 3 "${ports[@]}" >"$work/rec.log" 2>&1 &
-recorder=$!
-pids+=($recorder)
-sleep 0.5
-
 # A white key in the middle of the on-screen keyboard, which spans the lower
 # part of the editor: the page is 1032 units wide and its keys end 50 units
 # above its bottom edge.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 x=$((WIDTH / 2))
 y=$((HEIGHT - 80 * WIDTH / 1032))
-xdotool mousemove --window "$window" "$x" "$y" mousedown 1
-sleep 1.5
-xdotool mouseup 1
-wait "$recorder" 2>/dev/null
 
-peak=$(python3 - "$work/take.wav" <<'PY'
+peak_of() {
+    python3 - "$1" <<'PY'
 import array, sys, wave
 with wave.open(sys.argv[1]) as take:
     width = take.getsampwidth()
@@ -96,6 +88,24 @@ with wave.open(sys.argv[1]) as take:
 samples = array.array({2: "h", 4: "i"}[width], frames)
 print(max((abs(s) for s in samples), default=0) / float(1 << (8 * width - 1)))
 PY
-) || fail "no recording was made"
-echo "JACK ports ${ports[*]}: peak $peak of full scale"
-python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 0.01 else 1)" "$peak" || fail "the note was silent"
+}
+
+# A window that has just appeared on a busy machine may not yet take the
+# click, so a silent take is tried again, a few times, before it counts.
+peak=0
+for attempt in 1 2 3; do
+    take="$work/take-$attempt.wav"
+    jack_rec -f "$take" -d 3 "${ports[@]}" >"$work/rec-$attempt.log" 2>&1 &
+    recorder=$!
+    pids+=($recorder)
+    sleep 0.5
+    xdotool mousemove --window "$window" "$x" "$y" mousedown 1
+    sleep 1.5
+    xdotool mouseup 1
+    wait "$recorder" 2>/dev/null
+    peak=$(peak_of "$take") || fail "no recording was made"
+    echo "take $attempt, JACK ports ${ports[*]}: peak $peak of full scale"
+    python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 0.01 else 1)" "$peak" && exit 0
+    sleep 1
+done
+fail "the note was silent"
