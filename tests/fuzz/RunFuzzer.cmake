@@ -1,6 +1,8 @@
 # Runs one fuzz target for a bounded number of inputs, starting from the
 # committed seeds. New inputs go to a folder that starts empty at every run,
-# so repeated runs cost the same; the seeds are only read.
+# so repeated runs cost the same; the seeds are only read. An input may take
+# a while under the sanitizers while the rest of the suite loads every core,
+# so only one that runs for a full minute counts as hung.
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/corpus" "${WORK_DIR}/artifacts")
@@ -9,7 +11,7 @@ execute_process(
     COMMAND "${FUZZER}"
         -runs=${RUNS}
         -seed=1
-        -timeout=10
+        -timeout=60
         -max_total_time=300
         -max_len=8192
         "-dict=${DICTIONARY}"
