@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "RichSound.h"
+#include "support/Environment.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 namespace
 {
@@ -13,19 +13,11 @@ namespace
 // comes from a second run of this program with the variable set.
 std::vector<float> renderInChildProcess (const char* instructionSet, const juce::File& file)
 {
-#if defined(_WIN32)
-    _putenv_s ("VELORIN_ISA", instructionSet);
-#else
-    setenv ("VELORIN_ISA", instructionSet, 1);
-#endif
+    environment::set ("VELORIN_ISA", instructionSet);
     juce::ChildProcess child;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     const bool started = child.start (juce::StringArray { self, "--render-rich-sound", file.getFullPathName() });
-#if defined(_WIN32)
-    _putenv_s ("VELORIN_ISA", "");
-#else
-    unsetenv ("VELORIN_ISA");
-#endif
+    environment::set ("VELORIN_ISA", {});
     if (! started)
         return {};
     const auto output = child.readAllProcessOutput();
