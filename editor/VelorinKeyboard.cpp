@@ -79,11 +79,6 @@ float mouseVelocity (float y, int height)
          + mouseVelocitySpan * std::clamp (y / static_cast<float> (std::max (height, 1)), 0.0f, 1.0f);
 }
 
-constexpr bool isKey (int note)
-{
-    return note >= lowestNote && note <= highestNote;
-}
-
 struct KeyGeometry
 {
     float whiteW, blackW, blackH, height;
