@@ -107,8 +107,13 @@ void smoothModWheel (float& smoothed, float target, double sampleRate, int numSa
     smoothed = smoothed + (target - smoothed) * (1.0f - k);
 }
 
+// The coefficients always follow the settings they were worked out from
+// (prepare works them out again for a new rate), so a block whose settings
+// hold keeps them rather than paying for the sine and cosine again.
 void setFilter (BiquadFilter& filter, int type, float cutoff, float q)
 {
+    if (filter.type == type && filter.cutoff == cutoff && filter.q == q)
+        return;
     filter.type = type;
     filter.cutoff = cutoff;
     filter.q = q;
