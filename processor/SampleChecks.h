@@ -26,10 +26,9 @@ inline bool allPositiveZero (const float* samples, int numSamples) noexcept
 }
 
 // True when a sample is NaN, infinite or larger in magnitude than the limit.
-// Comparing the bits with the sign cleared orders every finite float and
-// puts the infinities and NaNs above them all.
-// With the sign cleared the bits order alike as signed integers, whose
-// largest the x86-64 baseline finds four at a time.
+// With the sign cleared, the bits of every float order alike as signed
+// integers, the infinities and NaNs above every finite value, and the x86-64
+// baseline finds the largest of those four at a time.
 inline bool containsNonFiniteOrBeyond (const float* samples, int numSamples, float limit) noexcept
 {
     constexpr std::int32_t magnitudeBits = 0x7fffffff;
