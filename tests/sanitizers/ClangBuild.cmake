@@ -10,7 +10,7 @@
 # programs run fast enough and a report still shows file and line.
 set(common "-fno-omit-frame-pointer -gline-tables-only")
 if(SANITIZER STREQUAL "address")
-    set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined ${common}")
+    set(flags "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/framework-ignorelist.txt ${common}")
 elseif(SANITIZER STREQUAL "thread")
     set(flags "-fsanitize=thread ${common}")
 else()
