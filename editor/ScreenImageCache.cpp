@@ -1,29 +1,9 @@
 #include "editor/ScreenImageCache.h"
 
-#include <cmath>
+#include "editor/ScreenPixels.h"
 
 namespace
 {
-juce::AffineTransform transformToParent (const juce::Component& owner)
-{
-    return juce::AffineTransform::translation (owner.getPosition().toFloat()).followedBy (owner.getTransform());
-}
-
-float scaleOf (const juce::AffineTransform& t)
-{
-    return std::sqrt (std::abs (t.getDeterminant()));
-}
-
-// A scale the screen adds on top of the owner's own transform would blur a
-// copied picture; only then the owner paints directly.
-bool screenAddsNoScale (juce::Graphics& g, const juce::AffineTransform& t)
-{
-    constexpr float tolerance = 1.0e-4f;
-    const auto ownScale = scaleOf (t);
-    return t.mat01 == 0.0f && t.mat10 == 0.0f && ownScale > 0.0f
-        && std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - ownScale) <= tolerance * ownScale;
-}
-
 // The parent's pixels the owner is drawn in: the framework clips a component
 // to the smallest whole-pixel rectangle around it and to its parent. The
 // resampled background depends on where each clipped row starts and ends, so
@@ -50,14 +30,7 @@ void ScreenImageCache::paint (juce::Graphics& g, const juce::Component& owner, c
     if (! image.isValid() || shown != area || t != ownerToParent)
         makePicture (t, shown, paintOwner);
 
-    // An image fill lands on whole pixels and is copied rectangle by rectangle
-    // of the area being repainted; drawing the image would first build an edge
-    // table of its whole size and cut every repainted rectangle out of it.
-    juce::Graphics::ScopedSaveState state (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.setFillType (juce::FillType (image, juce::AffineTransform::translation (pictureOrigin.toFloat())
-                                              .followedBy (t.inverted())));
-    g.fillRect (owner.getLocalBounds());
+    copyPicture (g, image, pictureOrigin, t, owner);
 }
 
 // Painted from the parent's origin, so with exactly the transform the screen

@@ -1,21 +1,18 @@
 #include "editor/VelorinKeyboard.h"
 
-#include "editor/Palette.h"
+#include "editor/ScreenPixels.h"
 #include "processor/FmSynthAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>
 
+using namespace keylayout;
+
 namespace
 {
-constexpr int lowestNote = 36;
-constexpr int highestNote = 96;
-constexpr int numWhiteKeys = 36;
 constexpr int midiChannel = 1;
 constexpr int animationHz = 60;
 
-constexpr float blackKeyWidthShare = 0.62f;
-constexpr float blackKeyHeightShare = 0.62f;
 constexpr float lowestMouseVelocity = 0.45f;
 constexpr float mouseVelocitySpan = 0.55f;
 constexpr float lowestDisplayVelocity = 0.35f;
@@ -27,121 +24,11 @@ constexpr float pulseDepth = 0.18f;
 constexpr float glowRise = 0.45f;
 constexpr float glowDecay = 0.9f;
 constexpr float glowFloor = 0.004f;
-constexpr float visibleGlow = 0.01f;
-
-constexpr float keyCorner = 3.0f;
-constexpr float haloWidthInKeys = 2.6f;
-const juce::Colour cLabelColour { 0xff55555fu };
-
-constexpr bool isBlack (int note)
-{
-    const auto pitchClass = note % 12;
-    return pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10;
-}
-
-// White index of every key: that of the white note itself, or of the white
-// note just under a black one.
-constexpr auto whiteIndexTable = [] {
-    std::array<int, highestNote + 1> table {};
-    int index = -1;
-    for (int note = lowestNote; note <= highestNote; ++note)
-    {
-        if (! isBlack (note))
-            ++index;
-        table[static_cast<size_t> (note)] = index;
-    }
-    return table;
-}();
-
-constexpr auto whiteNoteTable = [] {
-    std::array<int, numWhiteKeys> table {};
-    for (int note = lowestNote; note <= highestNote; ++note)
-        if (! isBlack (note))
-            table[static_cast<size_t> (whiteIndexTable[static_cast<size_t> (note)])] = note;
-    return table;
-}();
-
-static_assert (whiteIndexTable[highestNote] == numWhiteKeys - 1);
-
-constexpr int whiteIndex (int note)
-{
-    return whiteIndexTable[static_cast<size_t> (note)];
-}
-
-constexpr int whiteNoteAt (int index)
-{
-    return whiteNoteTable[static_cast<size_t> (index)];
-}
 
 float mouseVelocity (float y, int height)
 {
     return lowestMouseVelocity
          + mouseVelocitySpan * std::clamp (y / static_cast<float> (std::max (height, 1)), 0.0f, 1.0f);
-}
-
-struct KeyGeometry
-{
-    float whiteW, blackW, blackH, height;
-
-    explicit KeyGeometry (const juce::Component& keyboard)
-        : whiteW (static_cast<float> (keyboard.getWidth()) / numWhiteKeys),
-          blackW (blackKeyWidthShare * whiteW),
-          blackH (blackKeyHeightShare * static_cast<float> (keyboard.getHeight())),
-          height (static_cast<float> (keyboard.getHeight()))
-    {
-    }
-
-    float centreX (int note) const
-    {
-        const auto k = static_cast<float> (whiteIndex (note));
-        return isBlack (note) ? (k + 1.0f) * whiteW : (k + 0.5f) * whiteW;
-    }
-
-    juce::Rectangle<float> whiteKey (int note) const
-    {
-        return { static_cast<float> (whiteIndex (note)) * whiteW + 0.5f, 0.0f, whiteW - 1.0f, height };
-    }
-
-    juce::Rectangle<float> blackKey (int note) const
-    {
-        return { centreX (note) - blackW / 2.0f, 0.0f, blackW, blackH };
-    }
-
-    juce::Rectangle<float> key (int note) const
-    {
-        return isBlack (note) ? blackKey (note) : whiteKey (note);
-    }
-
-    // Everything a key paints of itself, its outline included (half a unit
-    // outside its edge), with a unit to spare.
-    juce::Rectangle<float> keyOutline (int note) const
-    {
-        return key (note).expanded (1.0f);
-    }
-
-    // Centred on the keyboard's top edge.
-    juce::Rectangle<float> halo (int note) const
-    {
-        const auto haloW = haloWidthInKeys * whiteW;
-        return { centreX (note) - haloW / 2.0f, -0.32f * haloW, haloW, 0.64f * haloW };
-    }
-};
-
-juce::ColourGradient verticalGradient (juce::Colour top, juce::Colour bottom, float bottomY)
-{
-    return juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, bottomY, false);
-}
-
-// The lower part of a lit key catches a soft white highlight.
-void paintHighlight (juce::Graphics& g, juce::Rectangle<float> key, float inset, float topShare,
-                     float corner, juce::Colour colour)
-{
-    const auto top = key.getHeight() * topShare;
-    const auto area = juce::Rectangle<float> (key.getX() + inset, key.getY() + top,
-                                              std::max (key.getWidth() - 2.0f * inset, 0.0f),
-                                              std::max (key.getHeight() - top - inset, 0.0f));
-    g.setColour (colour);
-    g.fillRoundedRectangle (area, corner);
 }
 
 // True when the keyboard's top edge falls on a whole row of screen pixels, so
@@ -203,7 +90,9 @@ VelorinKeyboard::VelorinKeyboard (FmSynthAudioProcessor& processorToUse)
         displayVelocity[static_cast<size_t> (note)].store (0.0f);
     }
     for (int note = lowestNote; note <= highestNote; ++note)
-        shownLooks[static_cast<size_t> (note - lowestNote)] = lookOf (note);
+        shownLooks[keyIndex (note)] = lookOf (note);
+    // It paints the page beneath itself, so the page need not paint there first.
+    setOpaque (true);
     processor.keyboardState.addListener (this);
     startTimerHz (animationHz);
 }
@@ -312,7 +201,7 @@ void VelorinKeyboard::timerCallback()
 void VelorinKeyboard::showLook (int note)
 {
     const auto look = lookOf (note);
-    auto& shown = shownLooks[static_cast<size_t> (note - lowestNote)];
+    auto& shown = shownLooks[keyIndex (note)];
     if (look == shown)
         return;
     const KeyGeometry keys (*this);
@@ -323,26 +212,9 @@ void VelorinKeyboard::showLook (int note)
     shown = look;
 }
 
-VelorinKeyboard::KeyLook VelorinKeyboard::lookOf (int note) const
+KeyLook VelorinKeyboard::lookOf (int note) const
 {
-    const auto gl = glow[static_cast<size_t> (note)];
-    KeyLook look;
-    look.glowing = gl > visibleGlow;
-    if (isBlack (note))
-    {
-        look.top = Palette::blackKeyTop.interpolatedWith (Palette::accent, 0.85f * gl);
-        look.bottom = Palette::blackKeyBottom.interpolatedWith (Palette::accent, 0.65f * gl);
-        look.highlight = look.glowing ? juce::Colours::white.withAlpha (0.3f * gl) : juce::Colour();
-    }
-    else
-    {
-        look.top = Palette::whiteKeyTop.interpolatedWith (Palette::accent, 0.55f * gl);
-        look.bottom = Palette::whiteKeyBottom.interpolatedWith (Palette::accent, 0.95f * gl);
-        look.highlight = look.glowing ? juce::Colours::white.withAlpha (0.35f * gl) : juce::Colour();
-        look.label = cLabelColour.interpolatedWith (Palette::background, gl);
-    }
-    look.halo = look.glowing ? Palette::accent.withAlpha (0.16f * gl) : juce::Colour();
-    return look;
+    return keyLookAt (note, glow[static_cast<size_t> (note)]);
 }
 
 // Stroking 61 rounded rectangles was most of the work of every frame, so the
@@ -354,80 +226,53 @@ const juce::Path& VelorinKeyboard::outlineOf (int note, float screenScale)
     {
         const KeyGeometry keys (*this);
         for (int n = lowestNote; n <= highestNote; ++n)
-        {
-            juce::Path shape;
-            shape.addRoundedRectangle (keys.key (n), keyCorner);
-            auto& stroke = outlines.paths[static_cast<size_t> (n - lowestNote)];
-            stroke.clear();
-            juce::PathStrokeType (1.0f).createStrokedPath (stroke, shape, {}, screenScale);
-        }
+            outlines.paths[keyIndex (n)] = shapeOf (keys, n, KeyLayer::outline, screenScale);
         outlines.size = getLocalBounds();
         outlines.screenScale = screenScale;
     }
-    return outlines.paths[static_cast<size_t> (note - lowestNote)];
+    return outlines.paths[keyIndex (note)];
 }
 
 void VelorinKeyboard::paint (juce::Graphics& g)
 {
+    KeyLooks looks;
+    for (int note = lowestNote; note <= highestNote; ++note)
+        looks[keyIndex (note)] = lookOf (note);
+    if (picture.paint (g, *this, looks))
+        return;
+    paintBeneath (g);
+    paintDirectly (g, looks);
+}
+
+void VelorinKeyboard::paintBeneath (juce::Graphics& g)
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (transformToParent (*this).inverted());
+    parent->paint (g);
+}
+
+void VelorinKeyboard::paintDirectly (juce::Graphics& g, const KeyLooks& looks)
+{
     const KeyGeometry keys (*this);
     const auto screenScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    for (int note = lowestNote; note <= highestNote; ++note)
-    {
-        const auto look = lookOf (note);
-        if (! look.glowing)
-            continue;
-        const auto halo = keys.halo (note);
-        paintWithin (g, halo, [&] {
-            g.setColour (look.halo);
-            g.fillEllipse (halo);
-        });
-    }
-
-    for (int note = lowestNote; note <= highestNote; ++note)
-    {
-        if (isBlack (note))
-            continue;
-        const auto look = lookOf (note);
-        const auto key = keys.whiteKey (note);
-        paintWithin (g, keys.keyOutline (note), [&] {
-            g.setGradientFill (verticalGradient (look.top, look.bottom, keys.height));
-            g.fillRoundedRectangle (key, keyCorner);
-            if (look.glowing)
-                paintHighlight (g, key, 3.0f, 0.62f, keyCorner, look.highlight);
-            g.setColour (Palette::mutedOutline);
-            g.fillPath (outlineOf (note, screenScale));
-
-            if (note % 12 == 0)
+    forEachLayer (looks, [&] (int note, KeyLayer layer) {
+        const auto& look = looks[keyIndex (note)];
+        paintWithin (g, layer == KeyLayer::halo ? keys.halo (note) : keys.keyOutline (note), [&] {
+            if (! isShape (layer))
             {
-                g.setColour (look.label);
-                g.setFont (juce::Font (10.0f, juce::Font::bold));
-                g.drawText ("C" + juce::String (note / 12 - 1),
-                            juce::Rectangle<float> (key.getX(), keys.height - 16.0f, key.getWidth(), 14.0f),
-                            juce::Justification::centred, true);
+                paintDetail (g, keys, note, layer, look);
+                return;
             }
+            const auto fill = fillOf (keys, note, layer, look);
+            if (fill.isGradient())
+                g.setGradientFill (fill.gradient());
+            else
+                g.setColour (fill.top);
+            g.fillPath (layer == KeyLayer::outline ? outlineOf (note, screenScale)
+                                                   : shapeOf (keys, note, layer, screenScale));
         });
-    }
-
-    for (int note = lowestNote; note <= highestNote; ++note)
-    {
-        if (! isBlack (note))
-            continue;
-        const auto look = lookOf (note);
-        const auto key = keys.blackKey (note);
-        paintWithin (g, keys.keyOutline (note), [&] {
-            g.setGradientFill (verticalGradient (look.top, look.bottom, keys.blackH));
-            g.fillRoundedRectangle (key, keyCorner);
-            if (look.glowing)
-                paintHighlight (g, key, 2.5f, 0.66f, 2.5f, look.highlight);
-            g.setColour (Palette::background);
-            g.fillPath (outlineOf (note, screenScale));
-
-            if (! look.glowing)
-            {
-                g.setColour (Palette::modulator.withAlpha (0.35f));
-                g.fillRect (juce::Rectangle<float> (key.getX() + 2.0f, 2.0f, key.getWidth() - 4.0f, 2.0f));
-            }
-        });
-    }
+    });
 }

@@ -3,6 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "editor/KeyboardPicture.h"
+#include "editor/KeyLayers.h"
+
 #include <array>
 #include <atomic>
 
@@ -46,29 +49,19 @@ public:
     bool mouseIsDown = false;
 
 private:
-    static constexpr int numKeys = 61;
-
-    // The colours a key is painted with at its present glow: keys that look
-    // the same give the same pixels.
-    struct KeyLook
-    {
-        juce::Colour top, bottom, halo, highlight, label;
-        bool glowing = false;
-
-        bool operator== (const KeyLook&) const = default;
-        KeyLook withHalo (juce::Colour newHalo) const { auto look = *this; look.halo = newHalo; return look; }
-    };
-
     KeyLook lookOf (int note) const;
     void showLook (int note);
+    void paintBeneath (juce::Graphics& g);
+    void paintDirectly (juce::Graphics& g, const KeyLooks& looks);
     const juce::Path& outlineOf (int note, float screenScale);
 
     struct Outlines
     {
         juce::Rectangle<int> size;
         float screenScale = 0.0f;
-        std::array<juce::Path, numKeys> paths;
+        std::array<juce::Path, keylayout::numKeys> paths;
     };
     Outlines outlines;
-    std::array<KeyLook, numKeys> shownLooks;
+    KeyLooks shownLooks;
+    KeyboardPicture picture;
 };

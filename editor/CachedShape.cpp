@@ -1,0 +1,120 @@
+#include "editor/CachedShape.h"
+
+#include <algorithm>
+
+namespace
+{
+// Passes on only what falls inside `area`. The table's coverage of a pixel
+// depends only on the edges within that pixel, so cutting the runs at the
+// area's edges leaves every pixel inside as it was.
+template <typename Renderer>
+class ClippedTo
+{
+public:
+    ClippedTo (Renderer& rendererToUse, juce::Rectangle<int> areaToUse) : renderer (rendererToUse), area (areaToUse) {}
+
+    void setEdgeTableYPos (int y)
+    {
+        rowInside = y >= area.getY() && y < area.getBottom();
+        if (rowInside)
+            renderer.setEdgeTableYPos (y);
+    }
+
+    void handleEdgeTablePixel (int x, int alphaLevel)
+    {
+        if (rowInside && x >= area.getX() && x < area.getRight())
+            renderer.handleEdgeTablePixel (x, alphaLevel);
+    }
+
+    void handleEdgeTablePixelFull (int x)
+    {
+        if (rowInside && x >= area.getX() && x < area.getRight())
+            renderer.handleEdgeTablePixelFull (x);
+    }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel)
+    {
+        if (clip (x, width))
+            renderer.handleEdgeTableLine (x, width, alphaLevel);
+    }
+
+    void handleEdgeTableLineFull (int x, int width)
+    {
+        if (clip (x, width))
+            renderer.handleEdgeTableLineFull (x, width);
+    }
+
+private:
+    bool clip (int& x, int& width) const
+    {
+        if (! rowInside)
+            return false;
+        const auto left = std::max (x, area.getX());
+        const auto right = std::min (x + width, area.getRight());
+        x = left;
+        width = right - left;
+        return width > 0;
+    }
+
+    Renderer& renderer;
+    const juce::Rectangle<int> area;
+    bool rowInside = false;
+};
+
+template <typename Renderer>
+void iterateWithin (const juce::EdgeTable& table, juce::Rectangle<int> area, Renderer& renderer)
+{
+    ClippedTo<Renderer> clipped (renderer, area);
+    table.iterate (clipped);
+}
+} // namespace
+
+VerticalGradient::VerticalGradient (float bottom, const juce::AffineTransform& toPixels)
+    : fill (juce::Colours::black, 0.0f, 0.0f, juce::Colours::white, 0.0f, bottom, false),
+      // Pixel centres, as the renderer offsets every gradient.
+      pixelTransform (toPixels.translated (-0.5f, -0.5f))
+{
+    identity = pixelTransform.isOnlyTranslation();
+    if (identity)
+    {
+        fill.point1.applyTransform (pixelTransform);
+        fill.point2.applyTransform (pixelTransform);
+        pixelTransform = {};
+    }
+    juce::HeapBlock<juce::PixelARGB> sized;
+    entries = std::min (fill.createLookupTable (pixelTransform, sized), static_cast<int> (table.size()));
+}
+
+void VerticalGradient::setColours (juce::Colour top, juce::Colour bottomColour)
+{
+    fill.setColour (0, top);
+    fill.setColour (1, bottomColour);
+    fill.createLookupTable (table.data(), entries);
+}
+
+CachedShape::CachedShape (const juce::Path& shape, const juce::AffineTransform& toPixels, juce::Rectangle<int> clip)
+{
+    // Rasterised within its own bounds and a pixel more, never past the clip,
+    // so that no edge is moved onto the table's border unless the clip's
+    // own border moves it there too.
+    const auto covered = shape.getBoundsTransformed (toPixels).getSmallestIntegerContainer();
+    if (shape.isEmpty() || ! covered.intersects (clip))
+        return;
+    bounds = covered.expanded (1).getIntersection (clip);
+    table.emplace (bounds, shape, toPixels);
+    table->optimiseTable();
+}
+
+void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const
+{
+    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> renderer (pixels, colour.getPixelARGB());
+    iterateWithin (*table, area, renderer);
+}
+
+void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area,
+                        const VerticalGradient& gradient) const
+{
+    juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelRGB, juce::RenderingHelpers::GradientPixelIterators::Linear>
+        renderer (pixels, gradient.gradient(), gradient.transform(), gradient.lookupTable(), gradient.numEntries());
+    iterateWithin (*table, area, renderer);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <optional>
+
+// A vertical gradient fill as the framework's software renderer sets it up
+// for a shape, kept for a fixed geometry so that only its colours change.
+class VerticalGradient
+{
+public:
+    // From y = 0 to y = `bottom` in user space, transformed to the pixels by `toPixels`.
+    VerticalGradient (float bottom, const juce::AffineTransform& toPixels);
+
+    // Fills the lookup table for new colours; nothing is allocated.
+    void setColours (juce::Colour top, juce::Colour bottomColour);
+
+    const juce::ColourGradient& gradient() const { return fill; }
+    const juce::AffineTransform& transform() const { return pixelTransform; }
+    bool isIdentity() const { return identity; }
+    const juce::PixelARGB* lookupTable() const { return table.data(); }
+    int numEntries() const { return entries; }
+
+private:
+    juce::ColourGradient fill;
+    juce::AffineTransform pixelTransform;
+    bool identity = false;
+    int entries = 0;
+    std::array<juce::PixelARGB, 256> table {};
+};
+
+// A shape rasterised once, with the transform and clip bounds the screen's
+// renderer would rasterise it with, and filled with new colours into any part
+// of an RGB picture. Each pixel gets exactly the coverage a fill of the shape
+// through a graphics context clipped to that part would give.
+class CachedShape
+{
+public:
+    CachedShape (const juce::Path& shape, const juce::AffineTransform& toPixels, juce::Rectangle<int> clip);
+
+    bool touches (juce::Rectangle<int> area) const { return table.has_value() && bounds.intersects (area); }
+
+    void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const;
+    void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, const VerticalGradient& gradient) const;
+
+private:
+    std::optional<juce::EdgeTable> table;
+    juce::Rectangle<int> bounds;
+};

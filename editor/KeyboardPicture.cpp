@@ -1,0 +1,188 @@
+#include "editor/KeyboardPicture.h"
+
+#include <cstring>
+
+using namespace keylayout;
+
+namespace
+{
+// The keyboard's pixels and one more all round: the screen may place an edge
+// that falls on a whole pixel one pixel further out, and what it copies there
+// must be the page beneath.
+juce::Rectangle<int> coveredPixels (const juce::Component& keyboard, const juce::AffineTransform& toScreen)
+{
+    const auto covered = keyboard.getLocalBounds().toFloat().transformedBy (toScreen).getSmallestIntegerContainer().expanded (1);
+    return covered.getIntersection ({ 0, 0, covered.getRight(), covered.getBottom() });
+}
+} // namespace
+
+bool KeyboardPicture::paint (juce::Graphics& g, const juce::Component& keyboard, const KeyLooks& looks)
+{
+    const auto t = transformToTopLevel (keyboard);
+    if (keyboard.getParentComponent() == nullptr || ! screenAddsNoScale (g, t))
+        return false;
+    const auto nowCovered = coveredPixels (keyboard, t);
+    if (nowCovered.isEmpty())
+        return false;
+
+    if (canvas == nullptr || t != toScreen || keyboard.getLocalBounds() != size || nowCovered != covered)
+    {
+        toScreen = t;
+        size = keyboard.getLocalBounds();
+        covered = nowCovered;
+        make (keyboard, nowCovered, looks);
+    }
+    else
+    {
+        showChanges (looks);
+    }
+
+    copyPicture (g, image, {}, toScreen, keyboard);
+    return true;
+}
+
+// The page's painting beneath is what the page itself would paint there; then
+// the canvas goes on into the keyboard's coordinates and clip, so that every
+// shape is rasterised as the screen would rasterise it.
+void KeyboardPicture::make (const juce::Component& keyboard, juce::Rectangle<int> coveredArea, const KeyLooks& looks)
+{
+    image = juce::Image (juce::Image::RGB, coveredArea.getRight(), coveredArea.getBottom(), true);
+    canvas = std::make_unique<ScreenCanvas> (image);
+
+    juce::Graphics g (*canvas);
+    auto& parent = *keyboard.getParentComponent();
+    enterComponent (g, parent);
+    canvas->saveState();
+    canvas->clipToPixels (coveredArea);
+    area = canvas->pixelClip();
+    parent.paint (g);
+    canvas->restoreState();
+    beneath = area.isEmpty() ? juce::Image() : image.getClippedImage (area).createCopy();
+
+    enterChild (g, keyboard);
+    keysToPixels = canvas->pixelTransform();
+    keysArea = canvas->pixelClip();
+    makeShapes (static_cast<float> (keyboard.getWidth()), static_cast<float> (keyboard.getHeight()),
+                canvas->getPhysicalPixelScaleFactor());
+
+    composed = looks;
+    changed.clear();
+    compose (area, looks);
+}
+
+void KeyboardPicture::makeShapes (float width, float height, float screenScale)
+{
+    const auto& layout = geometry.emplace (width, height);
+    const auto shape = [&] (int note, KeyLayer layer)
+    { return CachedShape (shapeOf (layout, note, layer, screenScale), keysToPixels, keysArea); };
+
+    for (int note = lowestNote; note <= highestNote; ++note)
+    {
+        auto& key = keys[keyIndex (note)];
+        key.halo.emplace (shape (note, KeyLayer::halo));
+        key.face.emplace (shape (note, KeyLayer::face));
+        key.highlight.emplace (shape (note, KeyLayer::highlight));
+        key.outline.emplace (shape (note, KeyLayer::outline));
+        key.body = toPixels (layout.keyOutline (note));
+        key.glow = toPixels (layout.halo (note));
+        // Text may reach a little past its box; painting a detail that
+        // turns out to be clear of the area costs nothing but time.
+        const auto detail = isBlack (note) ? KeyLayer::sheen : KeyLayer::label;
+        key.details = toPixels (areaOf (layout, note, detail)).expanded (2);
+    }
+    whiteFace.emplace (layout.height, keysToPixels);
+    blackFace.emplace (layout.blackH, keysToPixels);
+}
+
+juce::Rectangle<int> KeyboardPicture::toPixels (juce::Rectangle<float> userArea) const
+{
+    return userArea.transformedBy (keysToPixels).getSmallestIntegerContainer().expanded (1).getIntersection (keysArea);
+}
+
+// A key's face and its halo are painted again only when their colours
+// changed, each over its own area, with everything else that shows there.
+void KeyboardPicture::showChanges (const KeyLooks& looks)
+{
+    for (size_t k = 0; k < looks.size(); ++k)
+    {
+        const auto& now = looks[k];
+        const auto& before = composed[k];
+        if (now == before)
+            continue;
+        if (now.withHalo ({}) != before.withHalo ({}))
+            changed.add (keys[k].body);
+        if (now.halo != before.halo)
+            changed.add (keys[k].glow);
+    }
+    composed = looks;
+    for (const auto& part : changed)
+        compose (part, looks);
+    changed.clear();
+}
+
+void KeyboardPicture::compose (juce::Rectangle<int> part, const KeyLooks& looks)
+{
+    part = part.getIntersection (area);
+    if (part.isEmpty())
+        return;
+    restoreBeneath (part);
+    const auto keysPart = part.getIntersection (keysArea);
+    if (keysPart.isEmpty())
+        return;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    bool detailsClipped = false;
+    forEachLayer (looks, [&] (int note, KeyLayer layer) {
+        const auto& look = looks[keyIndex (note)];
+        if (isShape (layer))
+        {
+            fillShape (pixels, keysPart, note, layer, look);
+            return;
+        }
+        if (! keys[keyIndex (note)].details.intersects (keysPart))
+            return;
+        if (! detailsClipped)
+        {
+            canvas->saveState();
+            canvas->clipToPixels (keysPart);
+            detailsClipped = true;
+        }
+        juce::Graphics g (*canvas);
+        paintDetail (g, *geometry, note, layer, look);
+    });
+    if (detailsClipped)
+        canvas->restoreState();
+}
+
+void KeyboardPicture::fillShape (const juce::Image::BitmapData& pixels, juce::Rectangle<int> part, int note,
+                                 KeyLayer layer, const KeyLook& look)
+{
+    const auto& key = keys[keyIndex (note)];
+    const auto& shape = layer == KeyLayer::halo   ? key.halo
+                      : layer == KeyLayer::face   ? key.face
+                      : layer == KeyLayer::outline ? key.outline
+                                                   : key.highlight;
+    if (! shape->touches (part))
+        return;
+
+    const auto fill = fillOf (*geometry, note, layer, look);
+    if (! fill.isGradient())
+    {
+        shape->fill (pixels, part, fill.top);
+        return;
+    }
+    auto& gradient = isBlack (note) ? *blackFace : *whiteFace;
+    gradient.setColours (fill.top, fill.bottom);
+    shape->fill (pixels, part, gradient);
+}
+
+void KeyboardPicture::restoreBeneath (juce::Rectangle<int> part)
+{
+    const juce::Image::BitmapData from (beneath, part.getX() - area.getX(), part.getY() - area.getY(),
+                                        part.getWidth(), part.getHeight(), juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (image, part.getX(), part.getY(), part.getWidth(), part.getHeight(),
+                                      juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = static_cast<size_t> (part.getWidth() * to.pixelStride);
+    for (int y = 0; y < part.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Helpers for pictures kept in the screen's own pixels: painted with exactly
+// the transform the screen would use, so that copying them gives the pixels a
+// direct paint would.
+
+// The transform from a component's coordinates to its parent's, and to its
+// top-level component's, which the screen shows unscaled.
+juce::AffineTransform transformToParent (const juce::Component& component);
+juce::AffineTransform transformToTopLevel (const juce::Component& component);
+
+// A scale the screen adds on top of the components' own transforms (a
+// high-density display, a scaled snapshot) would blur a copied picture.
+bool screenAddsNoScale (juce::Graphics& g, const juce::AffineTransform& toScreen);
+
+// Takes `g`, set up to paint the top-level component, into `component`'s
+// coordinates and clip, the way the framework nests its components' painting;
+// `enterChild` takes it one level, from a parent into its child.
+void enterComponent (juce::Graphics& g, const juce::Component& component);
+void enterChild (juce::Graphics& g, const juce::Component& child);
+
+// Copies a picture whose first pixel lies at `pictureOrigin` of the top-level
+// component into the area of `owner` that `g` repaints. An image fill lands on
+// whole pixels and is copied rectangle by rectangle of that area; drawing the
+// image would first build an edge table of its whole size.
+void copyPicture (juce::Graphics& g, const juce::Image& picture, juce::Point<int> pictureOrigin,
+                  const juce::AffineTransform& ownerToScreen, const juce::Component& owner);
+
+// The framework's own software renderer, which also tells where it paints in
+// its image's pixels and lets a painter clip in those pixels.
+class ScreenCanvas : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    explicit ScreenCanvas (const juce::Image& image) : LowLevelGraphicsSoftwareRenderer (image) {}
+
+    // What a shape filled now is transformed by.
+    juce::AffineTransform pixelTransform() const { return stack->transform.getTransformWith ({}); }
+    // The bounds a shape filled now is rasterised within.
+    juce::Rectangle<int> pixelClip() const;
+    bool clipToPixels (juce::Rectangle<int> area);
+};
