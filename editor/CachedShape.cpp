@@ -61,13 +61,69 @@ private:
     bool rowInside = false;
 };
 
+// A vertical gradient gives every pixel of a row the same colour, so a row is
+// filled as with a solid colour, every pixel with the very operation the
+// framework's gradient filler uses; only an opaque colour over a whole run is
+// stored rather than blended, which gives the same pixels.
+class GradientRows
+{
+public:
+    GradientRows (const juce::Image::BitmapData& pixels, const VerticalGradient& gradient)
+        : destData (pixels),
+          rows (gradient.gradient(), gradient.transform(), gradient.lookupTable(), gradient.numEntries() - 1)
+    {
+    }
+
+    bool isVertical() const { return rows.vertical; }
+
+    void setEdgeTableYPos (int y)
+    {
+        line = reinterpret_cast<juce::PixelRGB*> (destData.getLinePointer (y));
+        rows.setY (y);
+        colour = rows.getPixel (0);
+    }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const { line[x].blend (colour, static_cast<juce::uint32> (alphaLevel)); }
+    void handleEdgeTablePixelFull (int x) const { line[x].blend (colour); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const
+    {
+        if (alphaLevel >= 0xff)
+            return handleEdgeTableLineFull (x, width);
+        for (auto* pixel = line + x; pixel != line + x + width; ++pixel)
+            pixel->blend (colour, static_cast<juce::uint32> (alphaLevel));
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const
+    {
+        const auto opaque = colour.getAlpha() == 0xff;
+        for (auto* pixel = line + x; pixel != line + x + width; ++pixel)
+        {
+            if (opaque)
+                pixel->set (colour);
+            else
+                pixel->blend (colour);
+        }
+    }
+
+private:
+    const juce::Image::BitmapData& destData;
+    juce::RenderingHelpers::GradientPixelIterators::Linear rows;
+    juce::PixelRGB* line = nullptr;
+    juce::PixelARGB colour;
+};
+
+constexpr int bandRows = 16;
+} // namespace
+
 template <typename Renderer>
-void iterateWithin (const juce::EdgeTable& table, juce::Rectangle<int> area, Renderer& renderer)
+void CachedShape::iterateWithin (juce::Rectangle<int> area, Renderer& renderer) const
 {
     ClippedTo<Renderer> clipped (renderer, area);
-    table.iterate (clipped);
+    for (const auto& band : bands)
+        if (band.bounds.intersects (area))
+            band.table.iterate (clipped);
 }
-} // namespace
 
 VerticalGradient::VerticalGradient (float bottom, const juce::AffineTransform& toPixels)
     : fill (juce::Colours::black, 0.0f, 0.0f, juce::Colours::white, 0.0f, bottom, false),
@@ -101,20 +157,32 @@ CachedShape::CachedShape (const juce::Path& shape, const juce::AffineTransform& 
     if (shape.isEmpty() || ! covered.intersects (clip))
         return;
     bounds = covered.expanded (1).getIntersection (clip);
-    table.emplace (bounds, shape, toPixels);
-    table->optimiseTable();
+    // A band's table is the whole shape's within the band's rows: the
+    // rasteriser steps each edge from row boundary to row boundary, so a row
+    // gets the same edges whatever rows the table starts with.
+    for (int top = bounds.getY(); top < bounds.getBottom(); top += bandRows)
+    {
+        const auto rows = bounds.withY (top).withHeight (std::min (bandRows, bounds.getBottom() - top));
+        Band band { rows, juce::EdgeTable (rows, shape, toPixels) };
+        band.table.optimiseTable();
+        bands.push_back (std::move (band));
+    }
 }
 
 void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const
 {
     juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> renderer (pixels, colour.getPixelARGB());
-    iterateWithin (*table, area, renderer);
+    iterateWithin (area, renderer);
 }
 
 void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area,
                         const VerticalGradient& gradient) const
 {
+    jassert (pixels.pixelStride == static_cast<int> (sizeof (juce::PixelRGB)));
+    if (GradientRows rows (pixels, gradient); rows.isVertical())
+        return iterateWithin (area, rows);
+
     juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelRGB, juce::RenderingHelpers::GradientPixelIterators::Linear>
         renderer (pixels, gradient.gradient(), gradient.transform(), gradient.lookupTable(), gradient.numEntries());
-    iterateWithin (*table, area, renderer);
+    iterateWithin (area, renderer);
 }

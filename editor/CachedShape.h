@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <optional>
+#include <vector>
 
 // A vertical gradient fill as the framework's software renderer sets it up
 // for a shape, kept for a fixed geometry so that only its colours change.
@@ -39,12 +39,23 @@ class CachedShape
 public:
     CachedShape (const juce::Path& shape, const juce::AffineTransform& toPixels, juce::Rectangle<int> clip);
 
-    bool touches (juce::Rectangle<int> area) const { return table.has_value() && bounds.intersects (area); }
+    bool touches (juce::Rectangle<int> area) const { return bounds.intersects (area); }
 
     void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const;
     void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, const VerticalGradient& gradient) const;
 
 private:
-    std::optional<juce::EdgeTable> table;
+    // A few rows each: a fill walks every row of a table, and most fills
+    // cover only a few rows of a shape.
+    struct Band
+    {
+        juce::Rectangle<int> bounds;
+        juce::EdgeTable table;
+    };
+
+    template <typename Renderer>
+    void iterateWithin (juce::Rectangle<int> area, Renderer& renderer) const;
+
+    std::vector<Band> bands;
     juce::Rectangle<int> bounds;
 };

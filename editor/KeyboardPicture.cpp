@@ -65,7 +65,6 @@ void KeyboardPicture::make (const juce::Component& keyboard, juce::Rectangle<int
     makeShapes (static_cast<float> (keyboard.getWidth()), static_cast<float> (keyboard.getHeight()),
                 canvas->getPhysicalPixelScaleFactor());
 
-    composed = looks;
     changed.clear();
     compose (area, looks);
 }
@@ -83,40 +82,35 @@ void KeyboardPicture::makeShapes (float width, float height, float screenScale)
         key.face.emplace (shape (note, KeyLayer::face));
         key.highlight.emplace (shape (note, KeyLayer::highlight));
         key.outline.emplace (shape (note, KeyLayer::outline));
-        key.body = toPixels (layout.keyOutline (note));
-        key.glow = toPixels (layout.halo (note));
         // Text may reach a little past its box; painting a detail that
         // turns out to be clear of the area costs nothing but time.
         const auto detail = isBlack (note) ? KeyLayer::sheen : KeyLayer::label;
-        key.details = toPixels (areaOf (layout, note, detail)).expanded (2);
+        key.details = toPixels (areaOf (layout, note, detail)).expanded (1);
     }
     whiteFace.emplace (layout.height, keysToPixels);
     blackFace.emplace (layout.blackH, keysToPixels);
 }
 
+// A pixel to spare all round, whatever the rounding of the transform.
 juce::Rectangle<int> KeyboardPicture::toPixels (juce::Rectangle<float> userArea) const
 {
-    return userArea.transformedBy (keysToPixels).getSmallestIntegerContainer().expanded (1).getIntersection (keysArea);
+    return userArea.transformedBy (keysToPixels).getSmallestIntegerContainer().expanded (1);
 }
 
-// A key's face and its halo are painted again only when their colours
-// changed, each over its own area, with everything else that shows there.
+void KeyboardPicture::invalidate (juce::Rectangle<int> keyboardArea)
+{
+    // Areas pile up only while nothing is painted (a hidden window); then
+    // one rectangle around them all does.
+    constexpr int mostAreas = 64;
+    changed.add (keyboardArea);
+    if (changed.getNumRectangles() > mostAreas)
+        changed = changed.getBounds();
+}
+
 void KeyboardPicture::showChanges (const KeyLooks& looks)
 {
-    for (size_t k = 0; k < looks.size(); ++k)
-    {
-        const auto& now = looks[k];
-        const auto& before = composed[k];
-        if (now == before)
-            continue;
-        if (now.withHalo ({}) != before.withHalo ({}))
-            changed.add (keys[k].body);
-        if (now.halo != before.halo)
-            changed.add (keys[k].glow);
-    }
-    composed = looks;
     for (const auto& part : changed)
-        compose (part, looks);
+        compose (toPixels (part.toFloat()), looks);
     changed.clear();
 }
 

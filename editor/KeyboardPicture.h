@@ -9,9 +9,9 @@
 
 // The keyboard, with the page's own painting beneath it, as a picture in the
 // screen's pixels. Every shape of every key is rasterised once per size and
-// scale; when keys change their look, only their areas of the picture are
-// painted again from those shapes, in the order a full paint would paint them,
-// and the screen gets a copy of the picture.
+// scale; the areas the keyboard asks to repaint are painted again in the
+// picture from those shapes, in the order a full paint would paint them, and
+// the screen gets a copy of the picture.
 class KeyboardPicture
 {
 public:
@@ -21,23 +21,25 @@ public:
     // adds a scale of its own would blur a copy.
     bool paint (juce::Graphics& g, const juce::Component& keyboard, const KeyLooks& looks);
 
+    // An area of the keyboard (in its own coordinates) whose pixels the next
+    // paint must paint again.
+    void invalidate (juce::Rectangle<int> keyboardArea);
+
 private:
     struct KeyPixels
     {
         std::optional<CachedShape> halo, face, highlight, outline;
         juce::Rectangle<int> details; // where its label or sheen line may paint
-        juce::Rectangle<int> body;    // what a change of its face repaints
-        juce::Rectangle<int> glow;    // what a change of its halo repaints
     };
 
     void make (const juce::Component& keyboard, juce::Rectangle<int> covered, const KeyLooks& looks);
     void makeShapes (float width, float height, float screenScale);
     void showChanges (const KeyLooks& looks);
+    juce::Rectangle<int> toPixels (juce::Rectangle<float> userArea) const;
     void compose (juce::Rectangle<int> part, const KeyLooks& looks);
     void restoreBeneath (juce::Rectangle<int> part);
     void fillShape (const juce::Image::BitmapData& pixels, juce::Rectangle<int> part, int note, KeyLayer layer,
                     const KeyLook& look);
-    juce::Rectangle<int> toPixels (juce::Rectangle<float> userArea) const;
 
     juce::Image image;   // from the top-level component's origin, so painted as the screen paints
     juce::Image beneath; // the page's pixels in `area`
@@ -49,6 +51,5 @@ private:
     std::array<KeyPixels, keylayout::numKeys> keys;
     std::optional<keylayout::KeyGeometry> geometry;
     std::optional<VerticalGradient> whiteFace, blackFace;
-    KeyLooks composed;
     juce::RectangleList<int> changed;
 };

@@ -47,12 +47,13 @@ bool topIsOnWholePixels (const juce::Component& keyboard)
 // and top corners between white keys that no black key covers. Only there is
 // it repainted; every rectangle keeps a pixel and a half to spare, at whatever
 // scale the screen shows it.
-void repaintHalo (juce::Component& keyboard, const KeyGeometry& keys, int note)
+template <typename Refresh>
+void repaintHalo (const juce::Component& keyboard, const KeyGeometry& keys, int note, Refresh&& refresh)
 {
     const auto halo = keys.halo (note).getIntersection (keyboard.getLocalBounds().toFloat());
     const auto pixel = 1.5f / std::max (juce::Component::getApproximateScaleFactorForComponent (&keyboard), 0.1f);
     if (! topIsOnWholePixels (keyboard))
-        keyboard.repaint (halo.withHeight (pixel).getSmallestIntegerContainer());
+        refresh (halo.withHeight (pixel).getSmallestIntegerContainer());
 
     const auto gapReach = 0.5f + keyCorner + pixel;
     for (int boundary = 0; boundary <= numWhiteKeys; ++boundary)
@@ -64,7 +65,7 @@ void repaintHalo (juce::Component& keyboard, const KeyGeometry& keys, int note)
         if (coveredByBlackKey || x + gapReach < halo.getX() || x - gapReach > halo.getRight())
             continue;
         const juce::Rectangle<float> gap (x - gapReach, 0.0f, 2.0f * gapReach, halo.getBottom());
-        keyboard.repaint (gap.getIntersection (halo).getSmallestIntegerContainer());
+        refresh (gap.getIntersection (halo).getSmallestIntegerContainer());
     }
 }
 
@@ -206,10 +207,16 @@ void VelorinKeyboard::showLook (int note)
         return;
     const KeyGeometry keys (*this);
     if (look.withHalo ({}) != shown.withHalo ({}))
-        repaint (keys.keyOutline (note).getSmallestIntegerContainer());
+        refresh (keys.keyOutline (note).getSmallestIntegerContainer());
     if (look.halo != shown.halo)
-        repaintHalo (*this, keys, note);
+        repaintHalo (*this, keys, note, [this] (juce::Rectangle<int> area) { refresh (area); });
     shown = look;
+}
+
+void VelorinKeyboard::refresh (juce::Rectangle<int> area)
+{
+    picture.invalidate (area);
+    repaint (area);
 }
 
 KeyLook VelorinKeyboard::lookOf (int note) const
@@ -233,11 +240,16 @@ const juce::Path& VelorinKeyboard::outlineOf (int note, float screenScale)
     return outlines.paths[keyIndex (note)];
 }
 
+// A glow changed other than by the animation (as a test may set it) has not
+// been shown yet; it is, before the keys are painted.
 void VelorinKeyboard::paint (juce::Graphics& g)
 {
     KeyLooks looks;
     for (int note = lowestNote; note <= highestNote; ++note)
-        looks[keyIndex (note)] = lookOf (note);
+    {
+        showLook (note);
+        looks[keyIndex (note)] = shownLooks[keyIndex (note)];
+    }
     if (picture.paint (g, *this, looks))
         return;
     paintBeneath (g);

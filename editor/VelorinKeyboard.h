@@ -51,6 +51,7 @@ public:
 private:
     KeyLook lookOf (int note) const;
     void showLook (int note);
+    void refresh (juce::Rectangle<int> area);
     void paintBeneath (juce::Graphics& g);
     void paintDirectly (juce::Graphics& g, const KeyLooks& looks);
     const juce::Path& outlineOf (int note, float screenScale);
