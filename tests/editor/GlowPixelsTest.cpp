@@ -129,11 +129,13 @@ void paintKeyboard (juce::Graphics& g, const std::array<float, 128>& glow, float
 }
 
 // The window with only the page's own painting and the keyboard showing,
-// painted in one go the way the framework nests them.
-juce::Image paintEditor (const FmSynthAudioProcessorEditor& editor)
+// painted in one go the way the framework nests them, on a screen that may
+// add a scale of its own.
+juce::Image paintEditor (const FmSynthAudioProcessorEditor& editor, int screenScale = 1)
 {
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Image image (juce::Image::ARGB, editor.getWidth() * screenScale, editor.getHeight() * screenScale, true);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (static_cast<float> (screenScale)));
     g.fillAll (Palette::background);
 
     const auto& page = editor.content;
@@ -152,17 +154,16 @@ juce::Image paintEditor (const FmSynthAudioProcessorEditor& editor)
 // Stands in for the window on screen: keeps what was last shown and repaints
 // only the areas the components ask for.
 //
-// As the Linux window does, it paints them into an image of their bounds,
-// clipped to the areas, and copies that to the screen. The framework's edge
-// tables then give a shape that crosses the right side of the clipped area a
-// slightly different coverage in that area's last column, so the keys' edges
-// there may differ from a full repaint by a few units.
+// As the Linux window does, the stand-in like the window paints them into an
+// image of their bounds, clipped to the areas, and copies that to the screen.
+// The framework folds the image's position into the transform, in floating
+// point, and clips every shape at the areas' edges, either of which would move
+// anti-aliased edges by a few units if the keys were painted there; the
+// keyboard paints them from the screen's origin into a picture of its own, so
+// the pixels shown must be exactly the ones a full repaint gives.
 //
-// The framework also folds the image's position into the transform, in
-// floating point, which moves anti-aliased edges by a rounding step. So the
-// exact stand-in paints at the screen's own origin, with each area's clip
-// widened by a few pixels, and copies only the area itself: every pixel shown
-// must then be exactly the one a full repaint gives.
+// The exact stand-in paints at the screen's own origin, with each area's clip
+// widened by a few pixels, and copies only the area itself.
 class Screen : public juce::CachedComponentImage
 {
 public:
@@ -269,7 +270,18 @@ struct GlowingEditor
         editor->content.stopTimer();
         keyboard().stopTimer(); // the test drives the animation tick by tick
 
-        // Only what lies in the keyboard's area: the page's own painting and the keys.
+        editor->setVisible (true);
+        showAgain (kind);
+        screen->repaintedPixels = 0;
+    }
+
+    VelorinKeyboard& keyboard() { return *editor->content.keyboard; }
+
+    // A window of the editor's present size, showing everything afresh.
+    void showAgain (Screen::Kind kind)
+    {
+        // Only what lies in the keyboard's area: the page's own painting and
+        // the keys (a resize shows the window's resize corner again).
         for (auto* child : editor->getChildren())
             if (child != &editor->content)
                 child->setVisible (false);
@@ -277,15 +289,11 @@ struct GlowingEditor
             if (child != &keyboard())
                 child->setVisible (false);
 
-        editor->setVisible (true);
         screen = new Screen (*editor, kind);
         editor->setCachedComponentImage (screen);
         screen->invalidateAll();
         screen->refresh();
-        screen->repaintedPixels = 0;
     }
-
-    VelorinKeyboard& keyboard() { return *editor->content.keyboard; }
 
     void tick (int count)
     {
@@ -370,11 +378,9 @@ TEST_P (GlowPixels, everyFrameShowsWhatAFullRepaintWouldPaint)
     playAndCompare (Screen::Kind::exact, GetParam(), 0);
 }
 
-// A key's face differs by tens of units from one glow to the next; the edges
-// the window's own clipping moves stay within a few.
-TEST_P (GlowPixels, asTheWindowRepaintsOnlyEdgesMoveByAFewUnits)
+TEST_P (GlowPixels, asTheWindowRepaintsEveryFrameShowsWhatAFullRepaintWouldPaint)
 {
-    playAndCompare (Screen::Kind::likeTheWindow, GetParam(), 16);
+    playAndCompare (Screen::Kind::likeTheWindow, GetParam(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (AtEveryScale, GlowPixels,
@@ -385,6 +391,54 @@ INSTANTIATE_TEST_SUITE_P (AtEveryScale, GlowPixels,
                               return testCase.index == 3 ? std::string ("offCentre")
                                                      : "scale" + std::to_string (static_cast<int> (testCase.param.scale * 10.0f));
                           });
+
+void playChord (GlowingEditor& shown)
+{
+    for (const auto& lit : chord)
+        shown.processor.keyboardState.noteOn (1, lit.note, lit.velocity);
+    shown.tick (12);
+}
+
+// The keys' picture belongs to one size and scale: after the window changes
+// either while keys glow, what shows is painted for the new one.
+TEST (GlowPixelsAfterAChange, aNewScaleOrWindowSizeShowsWhatAFullRepaintWouldPaint)
+{
+    GlowingEditor shown (Screen::Kind::likeTheWindow, 1.0f);
+    playChord (shown);
+
+    const auto expectSame = [&] (const char* moment)
+    {
+        SCOPED_TRACE (moment);
+        shown.showAgain (Screen::Kind::likeTheWindow);
+        shown.tick (3);
+        const auto difference = shown.againstReference();
+        EXPECT_EQ (difference.largest, 0) << difference.pixels << " pixels differ, within " << difference.where.toString();
+    };
+
+    ASSERT_TRUE (shown.editor->biggerButton.onClick != nullptr);
+    shown.editor->biggerButton.onClick();
+    ASSERT_NE (shown.editor->currentScale, 1.0f);
+    expectSame ("a bigger scale");
+
+    shown.editor->setSize (shown.editor->getWidth() + 37, shown.editor->getHeight() + 11);
+    expectSame ("a wider window, the page moved off centre");
+}
+
+// A screen with a scale of its own (a high-density display) gets the keys
+// painted directly, over the page the keyboard paints beneath itself; edges
+// clipped where each shape's area ends may differ by a few units.
+TEST (GlowPixelsAfterAChange, onAScreenWithItsOwnScaleTheKeysShowOverThePage)
+{
+    GlowingEditor shown (Screen::Kind::likeTheWindow, 1.0f);
+    playChord (shown);
+
+    constexpr int screenScale = 2;
+    const auto snapshot = shown.editor->createComponentSnapshot (shown.editor->getLocalBounds(), true, screenScale);
+    const auto difference = compare (snapshot, reference::paintEditor (*shown.editor, screenScale));
+    const auto keyboardPixels = shown.keyboard().getWidth() * shown.keyboard().getHeight() * screenScale * screenScale;
+    EXPECT_LE (difference.largest, 16) << difference.pixels << " pixels differ, within " << difference.where.toString();
+    EXPECT_LT (difference.pixels, keyboardPixels / 50);
+}
 
 // Eight glowing keys repaint their own areas, not the whole keyboard.
 TEST (GlowRepaints, eightGlowingKeysRepaintLessThanHalfTheKeyboard)
