@@ -6,13 +6,16 @@
 
 // Several moving envelopes stepped side by side. Each envelope's level is a
 // chain of dependent steps, one per sample; stepped one envelope after
-// another, every step waits for the one before it. Here the envelopes of one
-// voice take the lanes of a vector and step together, so their chains
-// overlap. The values are Envelope::advance's, bit for bit: a sample on which
-// any envelope changes segment is stepped by Envelope::advance itself.
+// another, every step waits for the one before it. Here the envelopes take
+// the lanes of vectors, four to a vector and several vectors in flight, and
+// step together, so their chains overlap: those of one voice, or of every
+// voice the synthesiser renders. The values are Envelope::advance's, bit for
+// bit: on a sample where an envelope changes segment, its vector's envelopes
+// are stepped by Envelope::advance itself.
 namespace envelopelanes
 {
-inline constexpr int maxLanes = 8;
+// Every envelope of sixteen voices.
+inline constexpr int maxLanes = 80;
 inline constexpr int numStates = 5;
 
 struct Lane

@@ -1,5 +1,7 @@
 #include "processor/FmSynthesiser.h"
 
+#include "processor/FmVoice.h"
+
 #include <algorithm>
 
 FmSynthesiser::FmSynthesiser (int maxVoices)
@@ -63,4 +65,42 @@ juce::SynthesiserVoice* FmSynthesiser::findVoiceToSteal (juce::SynthesiserSound*
         return oldest;
 
     return top != nullptr ? top : low;
+}
+
+// The envelopes of as many voices as the lanes hold step ahead, for the first
+// chunk of each voice's block; a voice left over steps its own.
+void FmSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    constexpr int maxVoices = envelopelanes::maxLanes / VoiceEngine::numEnvelopes;
+    struct Begun
+    {
+        FmVoice* voice;
+        int firstLane;
+        int lanes;
+    };
+    auto& lanes = jointLanes;
+    std::array<Begun, maxVoices> begun;
+    size_t numBegun = 0;
+    int numLanes = 0;
+    for (auto* voice : voices)
+    {
+        if (numBegun == begun.size() || voice->getCurrentlyPlayingNote() < 0)
+            continue;
+        auto* fmVoice = dynamic_cast<FmVoice*> (voice);
+        if (fmVoice == nullptr)
+            continue;
+        const int count = fmVoice->beginBlock (numSamples, lanes.data() + numLanes);
+        if (count < 0)
+            continue;
+        begun[numBegun++] = { fmVoice, numLanes, count };
+        numLanes += count;
+    }
+
+    if (numLanes > 0)
+        envelopelanes::step (lanes.data(), numLanes, std::min (numSamples, VoiceEngine::chunkLength));
+    for (size_t i = 0; i < numBegun; ++i)
+        begun[i].voice->envelopesStepped (lanes.data() + begun[i].firstLane, begun[i].lanes);
+
+    for (auto* voice : voices)
+        voice->renderNextBlock (outputAudio, startSample, numSamples);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -15,7 +16,7 @@ constexpr float bendSmoothingSeconds = 0.005f;
 constexpr float modSmoothingSeconds = 0.01f;
 constexpr int concertNote = 69;
 constexpr float concertPitch = 440.0f;
-constexpr int renderChunkLength = 256;
+constexpr int renderChunkLength = VoiceEngine::chunkLength;
 
 float load (const std::atomic<float>* value)
 {
@@ -205,6 +206,33 @@ void FmVoice::stopNote (float, bool allowTailOff)
         clearCurrentNote();
 }
 
+// What a block of a sounding voice takes before it renders.
+void FmVoice::takeSettings()
+{
+    updateParameters();
+    updateWheelTargets();
+
+    // What the stretch derives from the settings and the sample rate holds
+    // until one of them changes.
+    if (stretchStale)
+        engine.beginStretch();
+    stretchStale = false;
+}
+
+int FmVoice::beginBlock (int numSamples, envelopelanes::Lane* lanes)
+{
+    if (! engine.active)
+        return -1;
+    takeSettings();
+    blockBegun = true;
+    return engine.gatherEnvelopes (lanes, std::min (renderChunkLength, numSamples));
+}
+
+void FmVoice::envelopesStepped (const envelopelanes::Lane* lanes, int count)
+{
+    engine.finishEnvelopes (lanes, count);
+}
+
 void FmVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {
     // A silent voice needs no fresh copy: startNote takes one, and the wheel
@@ -214,15 +242,9 @@ void FmVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int start
         clearCurrentNote();
         return;
     }
+    if (! std::exchange (blockBegun, false))
+        takeSettings();
 
-    updateParameters();
-    updateWheelTargets();
-
-    // What the stretch derives from the settings and the sample rate holds
-    // until one of them changes.
-    if (stretchStale)
-        engine.beginStretch();
-    stretchStale = false;
     std::array<float, renderChunkLength> mono;
     for (int done = 0; done < numSamples;)
     {

@@ -29,6 +29,14 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
 
+    // The start of the next renderNextBlock, taken ahead so that a
+    // synthesiser can step the envelopes of all its voices together: the
+    // settings, then the block's first chunk's moving envelopes as lanes.
+    // Returns how many lanes it wrote, or -1 for a silent voice. After the
+    // lanes have stepped, envelopesStepped takes them back.
+    int beginBlock (int numSamples, envelopelanes::Lane* lanes);
+    void envelopesStepped (const envelopelanes::Lane* lanes, int count);
+
     // Rebuilds the engine's macro-adjusted parameter copy and hands the
     // envelope settings to the five envelopes, leaving their progress alone.
     void updateParameters();
@@ -40,6 +48,7 @@ private:
     using OperatorValues = std::array<RawValue, numOperators>;
 
     void updateWheelTargets();
+    void takeSettings();
 
     RawValue pitchBendValue = nullptr;
     RawValue modWheelValue = nullptr;
@@ -70,6 +79,7 @@ private:
     std::optional<VoiceParams> loadedParams;
     VoiceMacros loadedMacros;
     bool stretchStale = true;
+    bool blockBegun = false;
     // The rate the engine's bendCoef and modCoef were last worked out for.
     double coefficientRate = 0.0;
 };

@@ -1,11 +1,9 @@
 #include "processor/Reverb.h"
 
+#include "processor/Transpose4.h"
+
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -258,19 +256,6 @@ CombLanes combLanesOf (const ChannelSettings& s)
              _mm_loadu_ps (s.store.data()) };
 }
 
-// Four samples of each comb become each sample's four combs, and back.
-inline void transpose (__m128& r0, __m128& r1, __m128& r2, __m128& r3)
-{
-    const __m128 t0 = _mm_unpacklo_ps (r0, r1);
-    const __m128 t1 = _mm_unpacklo_ps (r2, r3);
-    const __m128 t2 = _mm_unpackhi_ps (r0, r1);
-    const __m128 t3 = _mm_unpackhi_ps (r2, r3);
-    r0 = _mm_movelh_ps (t0, t1);
-    r1 = _mm_movehl_ps (t1, t0);
-    r2 = _mm_movelh_ps (t2, t3);
-    r3 = _mm_movehl_ps (t3, t2);
-}
-
 // One sample's step of a channel's four combs; leaves the state times the
 // feedback in place of the comb outputs.
 inline void stepCombs (CombLanes& lanes, __m128& y)
@@ -288,12 +273,12 @@ inline __m128 combGroup (const ChannelPositions& p, CombLanes& lanes, const floa
     __m128 y3 = _mm_loadu_ps (p.combs[3].read + i);
     const __m128 sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_setzero_ps(), y0), y1), y2), y3);
 
-    transpose (y0, y1, y2, y3);
+    transposeFour (y0, y1, y2, y3);
     stepCombs (lanes, y0);
     stepCombs (lanes, y1);
     stepCombs (lanes, y2);
     stepCombs (lanes, y3);
-    transpose (y0, y1, y2, y3);
+    transposeFour (y0, y1, y2, y3);
 
     const __m128 x = _mm_loadu_ps (in + i);
     _mm_storeu_ps (p.combs[0].write + i, _mm_add_ps (y0, x));

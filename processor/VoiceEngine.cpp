@@ -8,6 +8,7 @@
 #include "processor/Waveform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -21,11 +22,8 @@ constexpr float tremoloScale = 0.5f;
 constexpr float centsPerOctave = 1200.0f;
 constexpr float semitonesPerOctave = 12.0f;
 constexpr float silence = 0.001f;
-// Long enough that the work done once per chunk is small beside the work per
-// sample, short enough that a chunk's scratch (about 25 KB) stays in the
-// first-level cache.
-constexpr int chunkLength = 256;
-constexpr int numEnvelopes = numOperators + 1;
+constexpr int chunkLength = VoiceEngine::chunkLength;
+constexpr int numEnvelopes = VoiceEngine::numEnvelopes;
 constexpr size_t pitchSlot = numOperators;
 
 const AlgorithmRow& routingRow (int algorithm)
@@ -57,10 +55,11 @@ void wrapPhase (double& phase)
 
 // The scratch of one chunk, on the stack; the render writes every entry
 // before it reads it. An operator envelope that holds one level over the
-// chunk leaves its row unwritten and gives the level instead.
+// chunk leaves its row unwritten and gives the level instead. The envelopes'
+// rows are the engine's, where they may have been stepped ahead.
 struct VoiceEngine::Chunk
 {
-    float envelopes[numEnvelopes][chunkLength];
+    float (*envelopes)[chunkLength];
     std::array<bool, numOperators> holding;
     std::array<float, numOperators> heldLevels;
     float bend[chunkLength];
@@ -203,9 +202,25 @@ void VoiceEngine::holdPitch (Chunk& chunk)
 
 int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
 {
-    chunk.steadyPitchEnvelope = holdsSteady (pitchEnvelope);
-    const bool steadyPitch = chunk.steadyPitchEnvelope || addsNoPitch (pitchEnvelope, params.pitchDepth);
-    const int n = stepEnvelopes (chunk, numSamples);
+    auto& e = chunkEnvelopes;
+    if (! e.stepped)
+        stepEnvelopes (numSamples);
+    assert (e.numSamples == numSamples);
+    e.stepped = false;
+    chunk.envelopes = e.rows;
+    chunk.holding = e.holding;
+    chunk.heldLevels = e.heldLevels;
+    chunk.steadyPitchEnvelope = e.steadyPitchEnvelope;
+    const bool steadyPitch = e.steadyPitch;
+
+    // The voice sounds all the samples, or up to and including the one on
+    // which its last envelope fell idle.
+    int n = numSamples;
+    if (e.lastRunning < numSamples)
+    {
+        active = false;
+        n = std::max (e.lastRunning, 0) + 1;
+    }
     smoothWheels (chunk, n);
 
     // With the wheel resting at 0 the LFO's value is multiplied by 0 before it
@@ -274,46 +289,54 @@ int holdEnvelope (const Envelope& envelope, float* out, int numSamples, float* h
 }
 }
 
-// Steps the five envelopes and returns how many samples the voice sounds:
-// all of them, or up to and including the one on which the last envelope
-// falls idle. An idle envelope stays idle; the moving ones step side by side.
-int VoiceEngine::stepEnvelopes (Chunk& chunk, int numSamples)
+// The envelopes that hold write their level; the moving ones become lanes,
+// to step side by side. An idle envelope stays idle.
+int VoiceEngine::gatherEnvelopes (envelopelanes::Lane* lanes, int numSamples)
 {
-    std::array<envelopelanes::Lane, numEnvelopes> lanes;
+    auto& e = chunkEnvelopes;
+    e.numSamples = numSamples;
+    e.steadyPitchEnvelope = holdsSteady (pitchEnvelope);
+    e.steadyPitch = e.steadyPitchEnvelope || addsNoPitch (pitchEnvelope, params.pitchDepth);
+    e.lastRunning = -1;
     int moving = 0;
-    int lastRunning = -1;
     const auto take = [&] (Envelope& envelope, size_t slot, float* out, float* held)
     {
         if (holdsSteady (envelope))
         {
-            lastRunning = std::max (lastRunning, holdEnvelope (envelope, out, numSamples, held));
+            e.lastRunning = std::max (e.lastRunning, holdEnvelope (envelope, out, numSamples, held));
             return;
         }
-        auto& lane = lanes[static_cast<size_t> (moving++)];
+        auto& lane = lanes[moving++];
         lane.envelope = &envelope;
         for (size_t s = 0; s < lane.shares.size(); ++s)
             lane.shares[s] = stretch.shares[slot][s].share;
         lane.out = out;
     };
 
-    auto* pitchRow = chunk.envelopes[pitchSlot];
-    take (pitchEnvelope, pitchSlot, pitchRow, chunk.steadyPitchEnvelope ? pitchRow : nullptr);
+    auto* pitchRow = e.rows[pitchSlot];
+    take (pitchEnvelope, pitchSlot, pitchRow, e.steadyPitchEnvelope ? pitchRow : nullptr);
     for (size_t i = 0; i < numOperators; ++i)
     {
-        chunk.holding[i] = holdsSteady (opEnvelopes[i]);
-        take (opEnvelopes[i], i, chunk.envelopes[i], &chunk.heldLevels[i]);
+        e.holding[i] = holdsSteady (opEnvelopes[i]);
+        take (opEnvelopes[i], i, e.rows[i], &e.heldLevels[i]);
     }
+    return moving;
+}
 
-    envelopelanes::step (lanes.data(), moving, numSamples);
+void VoiceEngine::finishEnvelopes (const envelopelanes::Lane* lanes, int moving)
+{
+    auto& e = chunkEnvelopes;
     for (int k = 0; k < moving; ++k)
-        lastRunning = std::max (lastRunning, lanes[static_cast<size_t> (k)].lastRunning);
+        e.lastRunning = std::max (e.lastRunning, lanes[k].lastRunning);
+    e.stepped = true;
+}
 
-    if (lastRunning < numSamples)
-    {
-        active = false;
-        return std::max (lastRunning, 0) + 1;
-    }
-    return numSamples;
+void VoiceEngine::stepEnvelopes (int numSamples)
+{
+    std::array<envelopelanes::Lane, numEnvelopes> lanes;
+    const int moving = gatherEnvelopes (lanes.data(), numSamples);
+    envelopelanes::step (lanes.data(), moving, numSamples);
+    finishEnvelopes (lanes.data(), moving);
 }
 
 // A smoothed value whose next step would not move it stays where it is for

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Envelope.h"
+#include "processor/EnvelopeLanes.h"
 #include "processor/VoiceParams.h"
 
 #include <array>
@@ -9,6 +10,12 @@
 // The render state of one voice; FmVoice drives it from the synthesiser.
 struct VoiceEngine
 {
+    // Long enough that the work done once per chunk is small beside the work
+    // per sample, short enough that a chunk's scratch (about 25 KB with the
+    // envelopes' rows) stays in the first-level cache.
+    static constexpr int chunkLength = 256;
+    static constexpr int numEnvelopes = numOperators + 1;
+
     double sampleRate = 44100.0;
     VoiceParams params;
     std::array<Envelope, numOperators> opEnvelopes {};
@@ -34,6 +41,14 @@ struct VoiceEngine
     // last renderBlock of a stretch.
     void beginStretch();
     int renderBlock (float* out, int numSamples);
+
+    // The envelopes of a chunk may be stepped before it renders, together
+    // with other voices' envelopes: gatherEnvelopes takes the ones that hold
+    // and hands out the moving ones as lanes, the caller steps the lanes, and
+    // finishEnvelopes takes what they did. The next chunk rendered, which
+    // must be numSamples long, then goes on from there.
+    int gatherEnvelopes (envelopelanes::Lane* lanes, int numSamples);
+    void finishEnvelopes (const envelopelanes::Lane* lanes, int moving);
 
     // Values renderSample derives from the parameters on every sample, held
     // here for the stretch. A segment's share is recomputed only when its
@@ -65,9 +80,26 @@ private:
     };
     HeldPitch heldPitch;
 
+    // What a chunk takes of its envelopes: their values (rows), and how they
+    // stood before they stepped.
+    struct ChunkEnvelopes
+    {
+        bool stepped = false;
+        int numSamples = 0;
+        // The sample on which the last envelope fell idle, -1 when all were
+        // idle, or numSamples when one still runs.
+        int lastRunning = -1;
+        bool steadyPitchEnvelope = false;
+        bool steadyPitch = false;
+        std::array<bool, numOperators> holding {};
+        std::array<float, numOperators> heldLevels {};
+        float rows[numEnvelopes][chunkLength] {};
+    };
+    ChunkEnvelopes chunkEnvelopes;
+
     struct Chunk;
     int renderChunk (Chunk& chunk, float* out, int numSamples);
-    int stepEnvelopes (Chunk& chunk, int numSamples);
+    void stepEnvelopes (int numSamples);
     void smoothWheels (Chunk& chunk, int numSamples);
     void holdPitch (Chunk& chunk);
     void spreadHeldValues (Chunk& chunk, int numSamples);
