@@ -67,9 +67,32 @@ juce::SynthesiserVoice* FmSynthesiser::findVoiceToSteal (juce::SynthesiserSound*
     return top != nullptr ? top : low;
 }
 
-// The envelopes of as many voices as the lanes hold step ahead, for the first
-// chunk of each voice's block; a voice left over steps its own.
+// A block longer than a voice's chunk goes to the voices a chunk at a time,
+// so that every chunk's envelopes step together; a voice splits a block into
+// the same chunks itself, so the sound is the same. With one voice playing or
+// none there is nothing to step together, and each voice takes the block.
 void FmSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    const auto playing = std::count_if (voices.begin(), voices.end(),
+                                        [] (const auto* voice) { return voice->getCurrentlyPlayingNote() >= 0; });
+    if (playing < 2)
+    {
+        for (auto* voice : voices)
+            voice->renderNextBlock (outputAudio, startSample, numSamples);
+        return;
+    }
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int length = std::min (VoiceEngine::chunkLength, numSamples - done);
+        renderChunk (outputAudio, startSample + done, length);
+        done += length;
+    }
+}
+
+// The envelopes of as many voices as the lanes hold step ahead; a voice left
+// over steps its own.
+void FmSynthesiser::renderChunk (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
 {
     constexpr int maxVoices = envelopelanes::maxLanes / VoiceEngine::numEnvelopes;
     struct Begun
@@ -78,7 +101,7 @@ void FmSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int sta
         int firstLane;
         int lanes;
     };
-    auto& lanes = jointLanes;
+    auto& lanes = *jointLanes;
     std::array<Begun, maxVoices> begun;
     size_t numBegun = 0;
     int numLanes = 0;
@@ -97,7 +120,7 @@ void FmSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int sta
     }
 
     if (numLanes > 0)
-        envelopelanes::step (lanes.data(), numLanes, std::min (numSamples, VoiceEngine::chunkLength));
+        envelopelanes::step (lanes.data(), numLanes, numSamples);
     for (size_t i = 0; i < numBegun; ++i)
         begun[i].voice->envelopesStepped (lanes.data() + begun[i].firstLane, begun[i].lanes);
 

@@ -5,6 +5,7 @@
 #include "processor/EnvelopeLanes.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 // The framework's synthesiser, except that choosing a voice to steal works in
@@ -29,11 +30,14 @@ protected:
                                               int midiNoteNumber) const override;
 
 private:
+    void renderChunk (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples);
+
     // Only touched inside findVoiceToSteal, which the framework calls under the
     // synthesiser's lock.
     mutable std::vector<juce::SynthesiserVoice*> stealCandidates;
 
     // The lanes of the envelopes that step together, kept here rather than
     // set up afresh on every render.
-    std::array<envelopelanes::Lane, envelopelanes::maxLanes> jointLanes;
+    std::unique_ptr<std::array<envelopelanes::Lane, envelopelanes::maxLanes>> jointLanes
+        = std::make_unique<std::array<envelopelanes::Lane, envelopelanes::maxLanes>>();
 };
