@@ -143,6 +143,9 @@ VerticalGradient::VerticalGradient (float bottom, const juce::AffineTransform& t
 
 void VerticalGradient::setColours (juce::Colour top, juce::Colour bottomColour)
 {
+    if (filled && fill.getColour (0) == top && fill.getColour (1) == bottomColour)
+        return;
+    filled = true;
     fill.setColour (0, top);
     fill.setColour (1, bottomColour);
     fill.createLookupTable (table.data(), entries);
@@ -153,10 +156,11 @@ CachedShape::CachedShape (const juce::Path& shape, const juce::AffineTransform& 
     // Rasterised within its own bounds and a pixel more, never past the clip,
     // so that no edge is moved onto the table's border unless the clip's
     // own border moves it there too.
-    const auto covered = shape.getBoundsTransformed (toPixels).getSmallestIntegerContainer();
-    if (shape.isEmpty() || ! covered.intersects (clip))
+    const auto container = shape.getBoundsTransformed (toPixels).getSmallestIntegerContainer();
+    if (shape.isEmpty() || ! container.intersects (clip))
         return;
-    bounds = covered.expanded (1).getIntersection (clip);
+    covered = container.getIntersection (clip);
+    const auto bounds = container.expanded (1).getIntersection (clip);
     // A band's table is the whole shape's within the band's rows: the
     // rasteriser steps each edge from row boundary to row boundary, so a row
     // gets the same edges whatever rows the table starts with.

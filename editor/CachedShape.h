@@ -13,7 +13,8 @@ public:
     // From y = 0 to y = `bottom` in user space, transformed to the pixels by `toPixels`.
     VerticalGradient (float bottom, const juce::AffineTransform& toPixels);
 
-    // Fills the lookup table for new colours; nothing is allocated.
+    // Fills the lookup table for new colours, unless it holds them already;
+    // nothing is allocated.
     void setColours (juce::Colour top, juce::Colour bottomColour);
 
     const juce::ColourGradient& gradient() const { return fill; }
@@ -27,6 +28,7 @@ private:
     juce::AffineTransform pixelTransform;
     bool identity = false;
     int entries = 0;
+    bool filled = false;
     std::array<juce::PixelARGB, 256> table {};
 };
 
@@ -39,7 +41,7 @@ class CachedShape
 public:
     CachedShape (const juce::Path& shape, const juce::AffineTransform& toPixels, juce::Rectangle<int> clip);
 
-    bool touches (juce::Rectangle<int> area) const { return bounds.intersects (area); }
+    bool touches (juce::Rectangle<int> area) const { return covered.intersects (area); }
 
     void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const;
     void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, const VerticalGradient& gradient) const;
@@ -57,5 +59,5 @@ private:
     void iterateWithin (juce::Rectangle<int> area, Renderer& renderer) const;
 
     std::vector<Band> bands;
-    juce::Rectangle<int> bounds;
+    juce::Rectangle<int> covered; // the pixels it can colour
 };

@@ -82,19 +82,20 @@ void KeyboardPicture::makeShapes (float width, float height, float screenScale)
         key.face.emplace (shape (note, KeyLayer::face));
         key.highlight.emplace (shape (note, KeyLayer::highlight));
         key.outline.emplace (shape (note, KeyLayer::outline));
+        key.faceFill.emplace (isBlack (note) ? layout.blackH : layout.height, keysToPixels);
         // Text may reach a little past its box; painting a detail that
         // turns out to be clear of the area costs nothing but time.
         const auto detail = isBlack (note) ? KeyLayer::sheen : KeyLayer::label;
-        key.details = toPixels (areaOf (layout, note, detail)).expanded (1);
+        key.details = toPixels (areaOf (layout, note, detail)).expanded (2);
     }
-    whiteFace.emplace (layout.height, keysToPixels);
-    blackFace.emplace (layout.blackH, keysToPixels);
 }
 
-// A pixel to spare all round, whatever the rounding of the transform.
+// The areas to paint again already keep a little to spare around what
+// changed, and the shapes were rasterised with this very transform, so the
+// whole pixels around an area hold everything that changed within it.
 juce::Rectangle<int> KeyboardPicture::toPixels (juce::Rectangle<float> userArea) const
 {
-    return userArea.transformedBy (keysToPixels).getSmallestIntegerContainer().expanded (1);
+    return userArea.transformedBy (keysToPixels).getSmallestIntegerContainer();
 }
 
 void KeyboardPicture::invalidate (juce::Rectangle<int> keyboardArea)
@@ -165,7 +166,8 @@ void KeyboardPicture::fillShape (const juce::Image::BitmapData& pixels, juce::Re
         shape->fill (pixels, part, fill.top);
         return;
     }
-    auto& gradient = isBlack (note) ? *blackFace : *whiteFace;
+    // Each key keeps its own table: a key is filled in several areas a frame.
+    auto& gradient = *keys[keyIndex (note)].faceFill;
     gradient.setColours (fill.top, fill.bottom);
     shape->fill (pixels, part, gradient);
 }

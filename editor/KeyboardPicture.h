@@ -29,6 +29,7 @@ private:
     struct KeyPixels
     {
         std::optional<CachedShape> halo, face, highlight, outline;
+        std::optional<VerticalGradient> faceFill;
         juce::Rectangle<int> details; // where its label or sheen line may paint
     };
 
@@ -50,6 +51,5 @@ private:
     juce::Rectangle<int> keysArea; // the pixels the keys are painted within
     std::array<KeyPixels, keylayout::numKeys> keys;
     std::optional<keylayout::KeyGeometry> geometry;
-    std::optional<VerticalGradient> whiteFace, blackFace;
     juce::RectangleList<int> changed;
 };
