@@ -4,61 +4,46 @@
 
 namespace
 {
-// Passes on only what falls inside `area`. The table's coverage of a pixel
-// depends only on the edges within that pixel, so cutting the runs at the
-// area's edges leaves every pixel inside as it was.
-template <typename Renderer>
-class ClippedTo
+// Keeps the calls an edge table's walk makes, row by row.
+class RunRecorder
 {
 public:
-    ClippedTo (Renderer& rendererToUse, juce::Rectangle<int> areaToUse) : renderer (rendererToUse), area (areaToUse) {}
+    RunRecorder (std::vector<CachedShape::Run>& runsToFill, std::vector<std::uint32_t>& rowStartsToFill, int firstRowToUse)
+        : runs (runsToFill), rowStarts (rowStartsToFill), firstRow (firstRowToUse)
+    {
+    }
 
+    // The table keeps a spare row above the shape, which never holds a run.
     void setEdgeTableYPos (int y)
     {
-        rowInside = y >= area.getY() && y < area.getBottom();
-        if (rowInside)
-            renderer.setEdgeTableYPos (y);
+        inShape = y >= firstRow;
+        if (inShape)
+            startRowsUpTo (y);
     }
 
-    void handleEdgeTablePixel (int x, int alphaLevel)
+    // Rows the walk skipped have no runs.
+    void startRowsUpTo (int y)
     {
-        if (rowInside && x >= area.getX() && x < area.getRight())
-            renderer.handleEdgeTablePixel (x, alphaLevel);
+        while (static_cast<int> (rowStarts.size()) <= y - firstRow)
+            rowStarts.push_back (static_cast<std::uint32_t> (runs.size()));
     }
 
-    void handleEdgeTablePixelFull (int x)
-    {
-        if (rowInside && x >= area.getX() && x < area.getRight())
-            renderer.handleEdgeTablePixelFull (x);
-    }
-
-    void handleEdgeTableLine (int x, int width, int alphaLevel)
-    {
-        if (clip (x, width))
-            renderer.handleEdgeTableLine (x, width, alphaLevel);
-    }
-
-    void handleEdgeTableLineFull (int x, int width)
-    {
-        if (clip (x, width))
-            renderer.handleEdgeTableLineFull (x, width);
-    }
+    void handleEdgeTablePixel (int x, int alphaLevel) { add (x, 1, alphaLevel, CachedShape::Run::pixel); }
+    void handleEdgeTablePixelFull (int x) { add (x, 1, 255, CachedShape::Run::fullPixel); }
+    void handleEdgeTableLine (int x, int width, int alphaLevel) { add (x, width, alphaLevel, CachedShape::Run::line); }
+    void handleEdgeTableLineFull (int x, int width) { add (x, width, 255, CachedShape::Run::fullLine); }
 
 private:
-    bool clip (int& x, int& width) const
+    void add (int x, int width, int alphaLevel, CachedShape::Run::Kind kind)
     {
-        if (! rowInside)
-            return false;
-        const auto left = std::max (x, area.getX());
-        const auto right = std::min (x + width, area.getRight());
-        x = left;
-        width = right - left;
-        return width > 0;
+        if (inShape)
+            runs.push_back ({ x, static_cast<std::int16_t> (width), static_cast<std::uint8_t> (alphaLevel), kind });
     }
 
-    Renderer& renderer;
-    const juce::Rectangle<int> area;
-    bool rowInside = false;
+    std::vector<CachedShape::Run>& runs;
+    std::vector<std::uint32_t>& rowStarts;
+    const int firstRow;
+    bool inShape = false;
 };
 
 // A vertical gradient gives every pixel of a row the same colour, so a row is
@@ -113,16 +98,38 @@ private:
     juce::PixelARGB colour;
 };
 
-constexpr int bandRows = 16;
 } // namespace
 
+// A run that crosses the area's edge is cut there: a filler treats every
+// pixel of a run alike, so the pixels inside get what the whole run gives them.
 template <typename Renderer>
-void CachedShape::iterateWithin (juce::Rectangle<int> area, Renderer& renderer) const
+void CachedShape::replayWithin (juce::Rectangle<int> area, Renderer& renderer) const
 {
-    ClippedTo<Renderer> clipped (renderer, area);
-    for (const auto& band : bands)
-        if (band.bounds.intersects (area))
-            band.table.iterate (clipped);
+    const auto rows = area.getIntersection (covered);
+    const auto left = rows.getX(), right = rows.getRight();
+    for (int y = rows.getY(); y < rows.getBottom(); ++y)
+    {
+        const auto row = static_cast<size_t> (y - covered.getY());
+        const auto* run = runs.data() + rowStarts[row];
+        const auto* end = runs.data() + rowStarts[row + 1];
+        if (run == end)
+            continue;
+        renderer.setEdgeTableYPos (y);
+        for (; run != end; ++run)
+        {
+            const auto x = std::max (run->x, left);
+            const auto width = std::min (run->x + run->width, right) - x;
+            if (width <= 0)
+                continue;
+            switch (run->kind)
+            {
+                case Run::pixel:     renderer.handleEdgeTablePixel (x, run->alpha); break;
+                case Run::fullPixel: renderer.handleEdgeTablePixelFull (x); break;
+                case Run::line:      renderer.handleEdgeTableLine (x, width, run->alpha); break;
+                case Run::fullLine:  renderer.handleEdgeTableLineFull (x, width); break;
+            }
+        }
+    }
 }
 
 VerticalGradient::VerticalGradient (float bottom, const juce::AffineTransform& toPixels)
@@ -160,23 +167,16 @@ CachedShape::CachedShape (const juce::Path& shape, const juce::AffineTransform& 
     if (shape.isEmpty() || ! container.intersects (clip))
         return;
     covered = container.getIntersection (clip);
-    const auto bounds = container.expanded (1).getIntersection (clip);
-    // A band's table is the whole shape's within the band's rows: the
-    // rasteriser steps each edge from row boundary to row boundary, so a row
-    // gets the same edges whatever rows the table starts with.
-    for (int top = bounds.getY(); top < bounds.getBottom(); top += bandRows)
-    {
-        const auto rows = bounds.withY (top).withHeight (std::min (bandRows, bounds.getBottom() - top));
-        Band band { rows, juce::EdgeTable (rows, shape, toPixels) };
-        band.table.optimiseTable();
-        bands.push_back (std::move (band));
-    }
+    const juce::EdgeTable table (container.expanded (1).getIntersection (clip), shape, toPixels);
+    RunRecorder recorder (runs, rowStarts, covered.getY());
+    table.iterate (recorder);
+    recorder.startRowsUpTo (covered.getBottom());
 }
 
 void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const
 {
     juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> renderer (pixels, colour.getPixelARGB());
-    iterateWithin (area, renderer);
+    replayWithin (area, renderer);
 }
 
 void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area,
@@ -184,9 +184,9 @@ void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<i
 {
     jassert (pixels.pixelStride == static_cast<int> (sizeof (juce::PixelRGB)));
     if (GradientRows rows (pixels, gradient); rows.isVertical())
-        return iterateWithin (area, rows);
+        return replayWithin (area, rows);
 
     juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelRGB, juce::RenderingHelpers::GradientPixelIterators::Linear>
         renderer (pixels, gradient.gradient(), gradient.transform(), gradient.lookupTable(), gradient.numEntries());
-    iterateWithin (area, renderer);
+    replayWithin (area, renderer);
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 // A vertical gradient fill as the framework's software renderer sets it up
@@ -34,8 +35,10 @@ private:
 
 // A shape rasterised once, with the transform and clip bounds the screen's
 // renderer would rasterise it with, and filled with new colours into any part
-// of an RGB picture. Each pixel gets exactly the coverage a fill of the shape
-// through a graphics context clipped to that part would give.
+// of an RGB picture. The renderer's walk over the shape's edge table is kept
+// as the runs of pixels it hands to a filler, row by row; a fill hands the
+// runs within its part to the filler again, so each pixel gets exactly what a
+// fill through a graphics context clipped to that part would give it.
 class CachedShape
 {
 public:
@@ -46,18 +49,22 @@ public:
     void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const;
     void fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, const VerticalGradient& gradient) const;
 
-private:
-    // A few rows each: a fill walks every row of a table, and most fills
-    // cover only a few rows of a shape.
-    struct Band
+    // One call of the edge table's walk: a pixel or a run of pixels, at some
+    // coverage or at full coverage.
+    struct Run
     {
-        juce::Rectangle<int> bounds;
-        juce::EdgeTable table;
+        enum Kind : std::uint8_t { pixel, fullPixel, line, fullLine };
+        std::int32_t x;
+        std::int16_t width;
+        std::uint8_t alpha;
+        Kind kind;
     };
 
+private:
     template <typename Renderer>
-    void iterateWithin (juce::Rectangle<int> area, Renderer& renderer) const;
+    void replayWithin (juce::Rectangle<int> area, Renderer& renderer) const;
 
-    std::vector<Band> bands;
-    juce::Rectangle<int> covered; // the pixels it can colour
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> rowStarts; // where each row's runs begin in `runs`, one more at the end
+    juce::Rectangle<int> covered;         // the pixels it can colour
 };

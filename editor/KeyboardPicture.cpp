@@ -1,5 +1,6 @@
 #include "editor/KeyboardPicture.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace keylayout;
@@ -13,6 +14,19 @@ juce::Rectangle<int> coveredPixels (const juce::Component& keyboard, const juce:
 {
     const auto covered = keyboard.getLocalBounds().toFloat().transformedBy (toScreen).getSmallestIntegerContainer().expanded (1);
     return covered.getIntersection ({ 0, 0, covered.getRight(), covered.getBottom() });
+}
+// The pixels a face covers whole: between its rounded corners its sides are
+// straight, and whole pixels inside them, a pixel clear of each edge, get the
+// face's opaque colour.
+juce::Rectangle<int> solidPixels (juce::Rectangle<float> key, const juce::AffineTransform& toPixels)
+{
+    const auto inner = key.reduced (0.0f, keyCorner).transformedBy (toPixels);
+    const auto left = static_cast<int> (std::ceil (inner.getX())) + 1;
+    const auto top = static_cast<int> (std::ceil (inner.getY())) + 1;
+    const auto right = static_cast<int> (std::floor (inner.getRight())) - 1;
+    const auto bottom = static_cast<int> (std::floor (inner.getBottom())) - 1;
+    return right > left && bottom > top ? juce::Rectangle<int> (left, top, right - left, bottom - top)
+                                        : juce::Rectangle<int>();
 }
 } // namespace
 
@@ -83,6 +97,7 @@ void KeyboardPicture::makeShapes (float width, float height, float screenScale)
         key.highlight.emplace (shape (note, KeyLayer::highlight));
         key.outline.emplace (shape (note, KeyLayer::outline));
         key.faceFill.emplace (isBlack (note) ? layout.blackH : layout.height, keysToPixels);
+        key.solid = solidPixels (layout.key (note), keysToPixels);
         // Text may reach a little past its box; painting a detail that
         // turns out to be clear of the area costs nothing but time.
         const auto detail = isBlack (note) ? KeyLayer::sheen : KeyLayer::label;
@@ -120,7 +135,15 @@ void KeyboardPicture::compose (juce::Rectangle<int> part, const KeyLooks& looks)
     part = part.getIntersection (area);
     if (part.isEmpty())
         return;
-    restoreBeneath (part);
+
+    // The page beneath and the halos show only where no face covers them.
+    uncovered.clear();
+    uncovered.add (part);
+    for (const auto& key : keys)
+        if (key.solid.intersects (part))
+            uncovered.subtract (key.solid);
+    for (const auto& open : uncovered)
+        restoreBeneath (open);
     const auto keysPart = part.getIntersection (keysArea);
     if (keysPart.isEmpty())
         return;
@@ -129,6 +152,12 @@ void KeyboardPicture::compose (juce::Rectangle<int> part, const KeyLooks& looks)
     bool detailsClipped = false;
     forEachLayer (looks, [&] (int note, KeyLayer layer) {
         const auto& look = looks[keyIndex (note)];
+        if (layer == KeyLayer::halo)
+        {
+            for (const auto& open : uncovered)
+                fillShape (pixels, open.getIntersection (keysPart), note, layer, look);
+            return;
+        }
         if (isShape (layer))
         {
             fillShape (pixels, keysPart, note, layer, look);

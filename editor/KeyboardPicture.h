@@ -30,6 +30,7 @@ private:
     {
         std::optional<CachedShape> halo, face, highlight, outline;
         std::optional<VerticalGradient> faceFill;
+        juce::Rectangle<int> solid;   // pixels its opaque face covers whole, whatever lies beneath
         juce::Rectangle<int> details; // where its label or sheen line may paint
     };
 
@@ -52,4 +53,5 @@ private:
     std::array<KeyPixels, keylayout::numKeys> keys;
     std::optional<keylayout::KeyGeometry> geometry;
     juce::RectangleList<int> changed;
+    juce::RectangleList<int> uncovered; // of the area being painted, what no face covers whole
 };
