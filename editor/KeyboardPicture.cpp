@@ -7,14 +7,23 @@ using namespace keylayout;
 
 namespace
 {
+// The top-level component's pixels: the window paints nothing outside them.
+juce::Rectangle<int> windowPixels (const juce::Component& keyboard)
+{
+    const auto& top = *keyboard.getTopLevelComponent();
+    return top.getLocalBounds().transformedBy (top.getTransform());
+}
+
 // The keyboard's pixels and one more all round: the screen may place an edge
 // that falls on a whole pixel one pixel further out, and what it copies there
-// must be the page beneath.
+// must be the page beneath. The picture, which starts at the window's origin,
+// ends where these end, so it clips the keys as the window does.
 juce::Rectangle<int> coveredPixels (const juce::Component& keyboard, const juce::AffineTransform& toScreen)
 {
     const auto covered = keyboard.getLocalBounds().toFloat().transformedBy (toScreen).getSmallestIntegerContainer().expanded (1);
-    return covered.getIntersection ({ 0, 0, covered.getRight(), covered.getBottom() });
+    return covered.getIntersection (windowPixels (keyboard)).getIntersection ({ 0, 0, covered.getRight(), covered.getBottom() });
 }
+
 // The pixels a face covers whole: between its rounded corners its sides are
 // straight, and whole pixels inside them, a pixel clear of each edge, get the
 // face's opaque colour.
