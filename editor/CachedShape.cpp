@@ -46,6 +46,69 @@ private:
     bool inShape = false;
 };
 
+// Fills with one colour as the framework's solid filler does, pixel by pixel
+// with the same operations. Blending is a function of the pixel beneath alone,
+// so along a run over pixels that are all alike (a key's face, row by row)
+// the colour is blended once and the result copied.
+class SolidRuns
+{
+public:
+    SolidRuns (const juce::Image::BitmapData& pixels, juce::PixelARGB colourToUse) : destData (pixels), colour (colourToUse) {}
+
+    void setEdgeTableYPos (int y) { line = reinterpret_cast<juce::PixelRGB*> (destData.getLinePointer (y)); }
+    void handleEdgeTablePixel (int x, int alphaLevel) const { line[x].blend (colour, static_cast<juce::uint32> (alphaLevel)); }
+    void handleEdgeTablePixelFull (int x) const { line[x].blend (colour); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const
+    {
+        auto shaded = colour;
+        shaded.multiplyAlpha (alphaLevel);
+        fillRun (x, width, shaded);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const { fillRun (x, width, colour); }
+
+private:
+    static bool alike (const juce::PixelRGB& a, const juce::PixelRGB& b)
+    {
+        return a.getRed() == b.getRed() && a.getGreen() == b.getGreen() && a.getBlue() == b.getBlue();
+    }
+
+    void fillRun (int x, int width, juce::PixelARGB runColour) const
+    {
+        auto* pixel = line + x;
+        auto* const end = pixel + width;
+        if (runColour.getAlpha() >= 0xff)
+        {
+            for (; pixel != end; ++pixel)
+                pixel->set (runColour);
+            return;
+        }
+        if (pixel == end)
+            return;
+        auto beneath = *pixel;
+        pixel->blend (runColour);
+        auto blended = *pixel;
+        for (++pixel; pixel != end; ++pixel)
+        {
+            if (! alike (*pixel, beneath))
+            {
+                beneath = *pixel;
+                pixel->blend (runColour);
+                blended = *pixel;
+            }
+            else
+            {
+                *pixel = blended;
+            }
+        }
+    }
+
+    const juce::Image::BitmapData& destData;
+    const juce::PixelARGB colour;
+    juce::PixelRGB* line = nullptr;
+};
+
 // A vertical gradient gives every pixel of a row the same colour, so a row is
 // filled as with a solid colour, every pixel with the very operation the
 // framework's gradient filler uses; only an opaque colour over a whole run is
@@ -175,7 +238,8 @@ CachedShape::CachedShape (const juce::Path& shape, const juce::AffineTransform& 
 
 void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const
 {
-    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> renderer (pixels, colour.getPixelARGB());
+    jassert (pixels.pixelStride == static_cast<int> (sizeof (juce::PixelRGB)));
+    SolidRuns renderer (pixels, colour.getPixelARGB());
     replayWithin (area, renderer);
 }
 
