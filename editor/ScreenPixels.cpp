@@ -1,6 +1,7 @@
 #include "editor/ScreenPixels.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -57,7 +58,12 @@ void enterChild (juce::Graphics& g, const juce::Component& child)
 void copyPicture (juce::Graphics& g, const juce::Image& picture, juce::Point<int> pictureOrigin,
                   const juce::AffineTransform& ownerToScreen, const juce::Component& owner)
 {
+    // The framework's image fill takes a division per pixel to find the
+    // picture's column, so the pixels it would cover whole are copied row by
+    // row first; the fill is left the edges.
     juce::Graphics::ScopedSaveState state (g);
+    if (auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext()))
+        ScreenCanvas::copyWholePixels (*renderer, picture, pictureOrigin, ownerToScreen, owner.getLocalBounds());
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setFillType (juce::FillType (picture, juce::AffineTransform::translation (pictureOrigin.toFloat())
                                                 .followedBy (ownerToScreen.inverted())));
@@ -76,4 +82,80 @@ bool ScreenCanvas::clipToPixels (juce::Rectangle<int> area)
     stack->cloneClipIfMultiplyReferenced();
     stack->clip = stack->clip->clipToRectangle (area);
     return stack->clip != nullptr;
+}
+
+namespace
+{
+constexpr float shiftTolerance = 0.002f; // as the framework's own test for a plain copy
+
+bool isWholePixelShift (const juce::AffineTransform& t)
+{
+    constexpr float unitTolerance = 1.0e-5f;
+    return std::abs (t.mat00 - 1.0f) < unitTolerance && std::abs (t.mat11 - 1.0f) < unitTolerance
+        && std::abs (t.mat01) < unitTolerance && std::abs (t.mat10) < unitTolerance
+        && std::abs (t.mat02 - std::round (t.mat02)) < shiftTolerance && std::abs (t.mat12 - std::round (t.mat12)) < shiftTolerance;
+}
+
+// The whole pixels inside an area given in pixels.
+juce::Rectangle<int> wholePixelsInside (juce::Rectangle<float> area)
+{
+    const auto left = static_cast<int> (std::ceil (area.getX()));
+    const auto top = static_cast<int> (std::ceil (area.getY()));
+    const auto right = static_cast<int> (std::floor (area.getRight()));
+    const auto bottom = static_cast<int> (std::floor (area.getBottom()));
+    return right > left && bottom > top ? juce::Rectangle<int> (left, top, right - left, bottom - top) : juce::Rectangle<int>();
+}
+
+// A row of opaque colours, as the framework's fill would set them.
+void copyRow (const juce::Image::BitmapData& from, int fromX, int fromY, juce::Image::BitmapData& to, int toX, int toY, int width)
+{
+    const auto* src = from.getPixelPointer (fromX, fromY);
+    auto* dest = to.getPixelPointer (toX, toY);
+    if (to.pixelFormat == juce::Image::RGB)
+    {
+        std::memcpy (dest, src, static_cast<size_t> (width) * sizeof (juce::PixelRGB));
+        return;
+    }
+    const auto* rgb = reinterpret_cast<const juce::PixelRGB*> (src);
+    auto* argb = reinterpret_cast<juce::PixelARGB*> (dest);
+    for (int i = 0; i < width; ++i)
+        argb[i].set (rgb[i]);
+}
+} // namespace
+
+void ScreenCanvas::copyWholePixels (juce::LowLevelGraphicsSoftwareRenderer& renderer, const juce::Image& picture,
+                                    juce::Point<int> pictureOrigin, const juce::AffineTransform& ownerToScreen,
+                                    juce::Rectangle<int> ownerBounds)
+{
+    using RectangleClip = juce::RenderingHelpers::ClipRegions<juce::RenderingHelpers::SoftwareRendererSavedState>::RectangleListRegion;
+    auto& state = *(renderer.*(&ScreenCanvas::stack));
+    const auto* rectangles = dynamic_cast<const RectangleClip*> (state.clip.get());
+    if (rectangles == nullptr || picture.getFormat() != juce::Image::RGB
+        || (state.image.getFormat() != juce::Image::RGB && state.image.getFormat() != juce::Image::ARGB))
+        return;
+
+    const auto ownerToPixels = state.transform.getTransformWith ({});
+    const auto screenToPixels = ownerToScreen.inverted().followedBy (ownerToPixels);
+    if (! isWholePixelShift (screenToPixels))
+        return;
+    const juce::Point<int> shift (static_cast<int> (std::round (screenToPixels.mat02)),
+                                  static_cast<int> (std::round (screenToPixels.mat12)));
+    const auto pictureArea = picture.getBounds() + pictureOrigin + shift;
+    const auto copied = wholePixelsInside (ownerBounds.toFloat().transformedBy (ownerToPixels))
+                            .getIntersection (pictureArea)
+                            .getIntersection (state.image.getBounds());
+    if (copied.isEmpty())
+        return;
+
+    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
+    for (const auto& r : rectangles->clip)
+    {
+        const auto area = r.getIntersection (copied);
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            copyRow (from, area.getX() - pictureArea.getX(), y - pictureArea.getY(), to, area.getX(), y, area.getWidth());
+    }
+
+    state.cloneClipIfMultiplyReferenced();
+    state.clip = state.clip->excludeClipRectangle (copied);
 }

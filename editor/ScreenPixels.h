@@ -40,4 +40,13 @@ public:
     // The bounds a shape filled now is rasterised within.
     juce::Rectangle<int> pixelClip() const;
     bool clipToPixels (juce::Rectangle<int> area);
+
+    // Copies the pixels of a picture (as copyPicture places it) that the area
+    // `renderer` repaints covers whole, straight into the renderer's image, and
+    // takes them out of its clip. Only where the renderer shifts the picture by
+    // whole pixels, clips to rectangles and both images hold plain colours;
+    // otherwise it copies nothing.
+    static void copyWholePixels (juce::LowLevelGraphicsSoftwareRenderer& renderer, const juce::Image& picture,
+                                 juce::Point<int> pictureOrigin, const juce::AffineTransform& ownerToScreen,
+                                 juce::Rectangle<int> ownerBounds);
 };
