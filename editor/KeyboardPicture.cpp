@@ -190,7 +190,7 @@ void KeyboardPicture::compose (juce::Rectangle<int> part, const KeyLooks& looks)
 void KeyboardPicture::fillShape (const juce::Image::BitmapData& pixels, juce::Rectangle<int> part, int note,
                                  KeyLayer layer, const KeyLook& look)
 {
-    const auto& key = keys[keyIndex (note)];
+    auto& key = keys[keyIndex (note)];
     const auto& shape = layer == KeyLayer::halo   ? key.halo
                       : layer == KeyLayer::face   ? key.face
                       : layer == KeyLayer::outline ? key.outline
@@ -205,7 +205,7 @@ void KeyboardPicture::fillShape (const juce::Image::BitmapData& pixels, juce::Re
         return;
     }
     // Each key keeps its own table: a key is filled in several areas a frame.
-    auto& gradient = *keys[keyIndex (note)].faceFill;
+    auto& gradient = *key.faceFill;
     gradient.setColours (fill.top, fill.bottom);
     shape->fill (pixels, part, gradient);
 }

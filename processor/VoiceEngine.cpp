@@ -8,8 +8,8 @@
 #include "processor/Waveform.h"
 
 #include <algorithm>
-#include <cassert>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -54,14 +54,10 @@ void wrapPhase (double& phase)
 }
 
 // The scratch of one chunk, on the stack; the render writes every entry
-// before it reads it. An operator envelope that holds one level over the
-// chunk leaves its row unwritten and gives the level instead. The envelopes'
-// rows are the engine's, where they may have been stepped ahead.
+// before it reads it. The envelopes' values are the engine's own
+// (chunkEnvelopes), where they may have been stepped ahead.
 struct VoiceEngine::Chunk
 {
-    float (*envelopes)[chunkLength];
-    std::array<bool, numOperators> holding;
-    std::array<float, numOperators> heldLevels;
     float bend[chunkLength];
     float mod[chunkLength];
     float lfoPhase[chunkLength];
@@ -73,7 +69,6 @@ struct VoiceEngine::Chunk
     float outputs[numOperators][chunkLength];
     float pm[chunkLength];
     float sum[chunkLength];
-    bool steadyPitchEnvelope;
     bool steadyBend;
     bool steadyMod;
 };
@@ -183,7 +178,7 @@ int VoiceEngine::renderBlock (float* out, int numSamples)
 // come from is fixed within the stretch.
 void VoiceEngine::holdPitch (Chunk& chunk)
 {
-    const std::array<std::uint32_t, 3> inputs { std::bit_cast<std::uint32_t> (chunk.envelopes[pitchSlot][0] * params.pitchDepth),
+    const std::array<std::uint32_t, 3> inputs { std::bit_cast<std::uint32_t> (chunkEnvelopes.rows[pitchSlot][0] * params.pitchDepth),
                                                 std::bit_cast<std::uint32_t> (chunk.bend[0]),
                                                 std::bit_cast<std::uint32_t> (chunk.mod[0]) };
     if (heldPitch.valid && heldPitch.inputs == inputs)
@@ -191,7 +186,7 @@ void VoiceEngine::holdPitch (Chunk& chunk)
 
     const auto& p = params;
     float ratioBase = 0.0f;
-    voiceKernels().pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
+    voiceKernels().pitchAndTremolo (chunkEnvelopes.rows[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
                                     std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
                                     &ratioBase, &heldPitch.tremolo, 1);
     for (size_t i = 0; i < numOperators; ++i)
@@ -207,10 +202,6 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
         stepEnvelopes (numSamples);
     assert (e.numSamples == numSamples);
     e.stepped = false;
-    chunk.envelopes = e.rows;
-    chunk.holding = e.holding;
-    chunk.heldLevels = e.heldLevels;
-    chunk.steadyPitchEnvelope = e.steadyPitchEnvelope;
     const bool steadyPitch = e.steadyPitch;
 
     // The voice sounds all the samples, or up to and including the one on
@@ -256,13 +247,13 @@ int VoiceEngine::renderChunk (Chunk& chunk, float* out, int numSamples)
     }
     else if (lfoAloneMoves)
     {
-        voiceKernels().pitchAndTremoloOfLfo (chunk.lfo, chunk.envelopes[pitchSlot][0], chunk.bend[0], chunk.mod[0], p.pitchDepth,
+        voiceKernels().pitchAndTremoloOfLfo (chunk.lfo, chunkEnvelopes.rows[pitchSlot][0], chunk.bend[0], chunk.mod[0], p.pitchDepth,
                                              std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
                                              chunk.ratioBase, chunk.tremolo, n);
     }
     else
     {
-        voiceKernels().pitchAndTremolo (chunk.envelopes[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
+        voiceKernels().pitchAndTremolo (chunkEnvelopes.rows[pitchSlot], chunk.bend, chunk.mod, chunk.lfo, p.pitchDepth,
                                         std::max (p.lfoPitchDepth, shallowestVibrato), p.lfoLevelDepth, baseFrequency,
                                         chunk.ratioBase, chunk.tremolo, n);
     }
@@ -369,7 +360,7 @@ void VoiceEngine::spreadHeldValues (Chunk& chunk, int numSamples)
         if (held)
             std::fill_n (row + 1, numSamples - 1, row[0]);
     };
-    spread (chunk.steadyPitchEnvelope, chunk.envelopes[pitchSlot]);
+    spread (chunkEnvelopes.steadyPitchEnvelope, chunkEnvelopes.rows[pitchSlot]);
     spread (chunk.steadyBend, chunk.bend);
     spread (chunk.steadyMod, chunk.mod);
 }
@@ -507,10 +498,10 @@ void VoiceEngine::renderOperators (Chunk& chunk, int numSamples)
         const auto* pm = modulated ? chunk.pm : nullptr;
         const auto slot = static_cast<size_t> (i);
         const auto* phase = chunk.phases[chunk.phaseSource[slot]];
-        if (chunk.holding[slot])
-            voiceKernels().operatorOutputAtLevel (o.waveform, pm, phase, chunk.heldLevels[slot], chunk.outputs[i], numSamples);
+        if (chunkEnvelopes.holding[slot])
+            voiceKernels().operatorOutputAtLevel (o.waveform, pm, phase, chunkEnvelopes.heldLevels[slot], chunk.outputs[i], numSamples);
         else
-            voiceKernels().operatorOutput (o.waveform, pm, phase, chunk.envelopes[i], chunk.outputs[i], numSamples);
+            voiceKernels().operatorOutput (o.waveform, pm, phase, chunkEnvelopes.rows[i], chunk.outputs[i], numSamples);
     }
 
     bool first = true;

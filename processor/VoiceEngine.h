@@ -80,8 +80,9 @@ private:
     };
     HeldPitch heldPitch;
 
-    // What a chunk takes of its envelopes: their values (rows), and how they
-    // stood before they stepped.
+    // What a chunk takes of its envelopes: their values (rows; an operator
+    // envelope that holds one level over the chunk leaves its row unwritten
+    // and gives heldLevels instead), and how they stood before they stepped.
     struct ChunkEnvelopes
     {
         bool stepped = false;
