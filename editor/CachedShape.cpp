@@ -55,7 +55,7 @@ class SolidRuns
 public:
     SolidRuns (const juce::Image::BitmapData& pixels, juce::PixelARGB colourToUse) : destData (pixels), colour (colourToUse) {}
 
-    void setEdgeTableYPos (int y) { line = reinterpret_cast<juce::PixelRGB*> (destData.getLinePointer (y)); }
+    void setEdgeTableYPos (int y) { line = reinterpret_cast<juce::PixelARGB*> (destData.getLinePointer (y)); }
     void handleEdgeTablePixel (int x, int alphaLevel) const { line[x].blend (colour, static_cast<juce::uint32> (alphaLevel)); }
     void handleEdgeTablePixelFull (int x) const { line[x].blend (colour); }
 
@@ -69,9 +69,9 @@ public:
     void handleEdgeTableLineFull (int x, int width) const { fillRun (x, width, colour); }
 
 private:
-    static bool alike (const juce::PixelRGB& a, const juce::PixelRGB& b)
+    static bool alike (const juce::PixelARGB& a, const juce::PixelARGB& b)
     {
-        return a.getRed() == b.getRed() && a.getGreen() == b.getGreen() && a.getBlue() == b.getBlue();
+        return a.getNativeARGB() == b.getNativeARGB();
     }
 
     void fillRun (int x, int width, juce::PixelARGB runColour) const
@@ -106,7 +106,7 @@ private:
 
     const juce::Image::BitmapData& destData;
     const juce::PixelARGB colour;
-    juce::PixelRGB* line = nullptr;
+    juce::PixelARGB* line = nullptr;
 };
 
 // A vertical gradient gives every pixel of a row the same colour, so a row is
@@ -126,7 +126,7 @@ public:
 
     void setEdgeTableYPos (int y)
     {
-        line = reinterpret_cast<juce::PixelRGB*> (destData.getLinePointer (y));
+        line = reinterpret_cast<juce::PixelARGB*> (destData.getLinePointer (y));
         rows.setY (y);
         colour = rows.getPixel (0);
     }
@@ -157,7 +157,7 @@ public:
 private:
     const juce::Image::BitmapData& destData;
     juce::RenderingHelpers::GradientPixelIterators::Linear rows;
-    juce::PixelRGB* line = nullptr;
+    juce::PixelARGB* line = nullptr;
     juce::PixelARGB colour;
 };
 
@@ -238,7 +238,7 @@ CachedShape::CachedShape (const juce::Path& shape, const juce::AffineTransform& 
 
 void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, juce::Colour colour) const
 {
-    jassert (pixels.pixelStride == static_cast<int> (sizeof (juce::PixelRGB)));
+    jassert (pixels.pixelStride == static_cast<int> (sizeof (juce::PixelARGB)));
     SolidRuns renderer (pixels, colour.getPixelARGB());
     replayWithin (area, renderer);
 }
@@ -246,11 +246,11 @@ void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<i
 void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area,
                         const VerticalGradient& gradient) const
 {
-    jassert (pixels.pixelStride == static_cast<int> (sizeof (juce::PixelRGB)));
+    jassert (pixels.pixelStride == static_cast<int> (sizeof (juce::PixelARGB)));
     if (GradientRows rows (pixels, gradient); rows.isVertical())
         return replayWithin (area, rows);
 
-    juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelRGB, juce::RenderingHelpers::GradientPixelIterators::Linear>
+    juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, juce::RenderingHelpers::GradientPixelIterators::Linear>
         renderer (pixels, gradient.gradient(), gradient.transform(), gradient.lookupTable(), gradient.numEntries());
     replayWithin (area, renderer);
 }

@@ -35,7 +35,7 @@ private:
 
 // A shape rasterised once, with the transform and clip bounds the screen's
 // renderer would rasterise it with, and filled with new colours into any part
-// of an RGB picture. The renderer's walk over the shape's edge table is kept
+// of an ARGB picture. The renderer's walk over the shape's edge table is kept
 // as the runs of pixels it hands to a filler, row by row; a fill hands the
 // runs within its part to the filler again, so each pixel gets exactly what a
 // fill through a graphics context clipped to that part would give it.

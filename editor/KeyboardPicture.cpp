@@ -69,7 +69,9 @@ bool KeyboardPicture::paint (juce::Graphics& g, const juce::Component& keyboard,
 // shape is rasterised as the screen would rasterise it.
 void KeyboardPicture::make (const juce::Component& keyboard, juce::Rectangle<int> coveredArea, const KeyLooks& looks)
 {
-    image = juce::Image (juce::Image::RGB, coveredArea.getRight(), coveredArea.getBottom(), true);
+    // In the pixels the window itself paints in (opaque colours blend alike in
+    // either format), so that the copy to the screen is a plain copy of rows.
+    image = juce::Image (juce::Image::ARGB, coveredArea.getRight(), coveredArea.getBottom(), true);
     canvas = std::make_unique<ScreenCanvas> (image);
 
     juce::Graphics g (*canvas);

@@ -106,20 +106,32 @@ juce::Rectangle<int> wholePixelsInside (juce::Rectangle<float> area)
     return right > left && bottom > top ? juce::Rectangle<int> (left, top, right - left, bottom - top) : juce::Rectangle<int>();
 }
 
+bool holdsPlainColours (const juce::Image& image)
+{
+    return image.getFormat() == juce::Image::RGB || image.getFormat() == juce::Image::ARGB;
+}
+
+template <typename To, typename From>
+void convertRow (To* dest, const From* src, int width)
+{
+    for (int i = 0; i < width; ++i)
+        dest[i].set (src[i]);
+}
+
 // A row of opaque colours, as the framework's fill would set them.
 void copyRow (const juce::Image::BitmapData& from, int fromX, int fromY, juce::Image::BitmapData& to, int toX, int toY, int width)
 {
     const auto* src = from.getPixelPointer (fromX, fromY);
     auto* dest = to.getPixelPointer (toX, toY);
-    if (to.pixelFormat == juce::Image::RGB)
+    if (to.pixelFormat == from.pixelFormat)
     {
-        std::memcpy (dest, src, static_cast<size_t> (width) * sizeof (juce::PixelRGB));
+        std::memcpy (dest, src, static_cast<size_t> (width * to.pixelStride));
         return;
     }
-    const auto* rgb = reinterpret_cast<const juce::PixelRGB*> (src);
-    auto* argb = reinterpret_cast<juce::PixelARGB*> (dest);
-    for (int i = 0; i < width; ++i)
-        argb[i].set (rgb[i]);
+    if (from.pixelFormat == juce::Image::RGB)
+        convertRow (reinterpret_cast<juce::PixelARGB*> (dest), reinterpret_cast<const juce::PixelRGB*> (src), width);
+    else
+        convertRow (reinterpret_cast<juce::PixelRGB*> (dest), reinterpret_cast<const juce::PixelARGB*> (src), width);
 }
 } // namespace
 
@@ -130,8 +142,7 @@ void ScreenCanvas::copyWholePixels (juce::LowLevelGraphicsSoftwareRenderer& rend
     using RectangleClip = juce::RenderingHelpers::ClipRegions<juce::RenderingHelpers::SoftwareRendererSavedState>::RectangleListRegion;
     auto& state = *(renderer.*(&ScreenCanvas::stack));
     const auto* rectangles = dynamic_cast<const RectangleClip*> (state.clip.get());
-    if (rectangles == nullptr || picture.getFormat() != juce::Image::RGB
-        || (state.image.getFormat() != juce::Image::RGB && state.image.getFormat() != juce::Image::ARGB))
+    if (rectangles == nullptr || ! holdsPlainColours (picture) || ! holdsPlainColours (state.image))
         return;
 
     const auto ownerToPixels = state.transform.getTransformWith ({});
