@@ -163,38 +163,6 @@ private:
 
 } // namespace
 
-// A run that crosses the area's edge is cut there: a filler treats every
-// pixel of a run alike, so the pixels inside get what the whole run gives them.
-template <typename Renderer>
-void CachedShape::replayWithin (juce::Rectangle<int> area, Renderer& renderer) const
-{
-    const auto rows = area.getIntersection (covered);
-    const auto left = rows.getX(), right = rows.getRight();
-    for (int y = rows.getY(); y < rows.getBottom(); ++y)
-    {
-        const auto row = static_cast<size_t> (y - covered.getY());
-        const auto* run = runs.data() + rowStarts[row];
-        const auto* end = runs.data() + rowStarts[row + 1];
-        if (run == end)
-            continue;
-        renderer.setEdgeTableYPos (y);
-        for (; run != end; ++run)
-        {
-            const auto x = std::max (run->x, left);
-            const auto width = std::min (run->x + run->width, right) - x;
-            if (width <= 0)
-                continue;
-            switch (run->kind)
-            {
-                case Run::pixel:     renderer.handleEdgeTablePixel (x, run->alpha); break;
-                case Run::fullPixel: renderer.handleEdgeTablePixelFull (x); break;
-                case Run::line:      renderer.handleEdgeTableLine (x, width, run->alpha); break;
-                case Run::fullLine:  renderer.handleEdgeTableLineFull (x, width); break;
-            }
-        }
-    }
-}
-
 VerticalGradient::VerticalGradient (float bottom, const juce::AffineTransform& toPixels)
     : fill (juce::Colours::black, 0.0f, 0.0f, juce::Colours::white, 0.0f, bottom, false),
       // Pixel centres, as the renderer offsets every gradient.
@@ -209,6 +177,30 @@ VerticalGradient::VerticalGradient (float bottom, const juce::AffineTransform& t
     }
     juce::HeapBlock<juce::PixelARGB> sized;
     entries = std::min (fill.createLookupTable (pixelTransform, sized), static_cast<int> (table.size()));
+}
+
+namespace
+{
+// A table whose entries name their own places, for finding which entry the
+// renderer's gradient walk picks.
+const auto entryNames = [] {
+    std::array<juce::PixelARGB, 256> names {};
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = juce::PixelARGB (0xff, 0, 0, static_cast<juce::uint8> (i));
+    return names;
+}();
+} // namespace
+
+bool VerticalGradient::isVertical() const
+{
+    return juce::RenderingHelpers::GradientPixelIterators::Linear (fill, pixelTransform, entryNames.data(), entries - 1).vertical;
+}
+
+int VerticalGradient::entryOfRow (int y) const
+{
+    juce::RenderingHelpers::GradientPixelIterators::Linear rows (fill, pixelTransform, entryNames.data(), entries - 1);
+    rows.setY (y);
+    return rows.getPixel (0).getBlue();
 }
 
 void VerticalGradient::setColours (juce::Colour top, juce::Colour bottomColour)
@@ -240,7 +232,7 @@ void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<i
 {
     jassert (pixels.pixelStride == static_cast<int> (sizeof (juce::PixelARGB)));
     SolidRuns renderer (pixels, colour.getPixelARGB());
-    replayWithin (area, renderer);
+    replay (area, renderer);
 }
 
 void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area,
@@ -248,9 +240,9 @@ void CachedShape::fill (const juce::Image::BitmapData& pixels, juce::Rectangle<i
 {
     jassert (pixels.pixelStride == static_cast<int> (sizeof (juce::PixelARGB)));
     if (GradientRows rows (pixels, gradient); rows.isVertical())
-        return replayWithin (area, rows);
+        return replay (area, rows);
 
     juce::RenderingHelpers::EdgeTableFillers::Gradient<juce::PixelARGB, juce::RenderingHelpers::GradientPixelIterators::Linear>
         renderer (pixels, gradient.gradient(), gradient.transform(), gradient.lookupTable(), gradient.numEntries());
-    replayWithin (area, renderer);
+    replay (area, renderer);
 }

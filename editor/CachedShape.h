@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,11 @@ public:
     bool isIdentity() const { return identity; }
     const juce::PixelARGB* lookupTable() const { return table.data(); }
     int numEntries() const { return entries; }
+
+    // Whether every pixel of a row takes one colour, and which entry of the
+    // table the renderer gives the pixels of row `y` then.
+    bool isVertical() const;
+    int entryOfRow (int y) const;
 
 private:
     juce::ColourGradient fill;
@@ -60,11 +66,45 @@ public:
         Kind kind;
     };
 
-private:
+    // Hands the runs within `area` to `renderer` as the edge table's walk
+    // would: setEdgeTableYPos for every row that holds any, then one call per run.
     template <typename Renderer>
-    void replayWithin (juce::Rectangle<int> area, Renderer& renderer) const;
+    void replay (juce::Rectangle<int> area, Renderer& renderer) const;
 
+private:
     std::vector<Run> runs;
     std::vector<std::uint32_t> rowStarts; // where each row's runs begin in `runs`, one more at the end
     juce::Rectangle<int> covered;         // the pixels it can colour
 };
+
+// A run that crosses the area's edge is cut there: a filler treats every
+// pixel of a run alike, so the pixels inside get what the whole run gives them.
+template <typename Renderer>
+void CachedShape::replay (juce::Rectangle<int> area, Renderer& renderer) const
+{
+    const auto rows = area.getIntersection (covered);
+    const auto left = rows.getX(), right = rows.getRight();
+    for (int y = rows.getY(); y < rows.getBottom(); ++y)
+    {
+        const auto row = static_cast<size_t> (y - covered.getY());
+        const auto* run = runs.data() + rowStarts[row];
+        const auto* end = runs.data() + rowStarts[row + 1];
+        if (run == end)
+            continue;
+        renderer.setEdgeTableYPos (y);
+        for (; run != end; ++run)
+        {
+            const auto x = std::max (run->x, left);
+            const auto width = std::min (run->x + run->width, right) - x;
+            if (width <= 0)
+                continue;
+            switch (run->kind)
+            {
+                case Run::pixel:     renderer.handleEdgeTablePixel (x, run->alpha); break;
+                case Run::fullPixel: renderer.handleEdgeTablePixelFull (x); break;
+                case Run::line:      renderer.handleEdgeTableLine (x, width, run->alpha); break;
+                case Run::fullLine:  renderer.handleEdgeTableLineFull (x, width); break;
+            }
+        }
+    }
+}

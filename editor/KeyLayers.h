@@ -29,32 +29,56 @@ constexpr bool isShape (KeyLayer layer)
     return layer != KeyLayer::label && layer != KeyLayer::sheen;
 }
 
-// Calls `visit (note, layer)` for every layer in the order they are painted:
-// the halos of the glowing keys, then the white keys, then the black keys over
+// Calls `visit (note, layer)` for every layer a key may paint, in the order
+// they are painted: the halos, then the white keys, then the black keys over
 // them.
 template <typename Visit>
-void forEachLayer (const KeyLooks& looks, Visit&& visit)
+void forEachPossibleLayer (Visit&& visit)
 {
     using namespace keylayout;
     for (int note = lowestNote; note <= highestNote; ++note)
-        if (looks[keyIndex (note)].glowing)
-            visit (note, KeyLayer::halo);
+        visit (note, KeyLayer::halo);
 
     for (const auto black : { false, true })
         for (int note = lowestNote; note <= highestNote; ++note)
         {
             if (isBlack (note) != black)
                 continue;
-            const auto glowing = looks[keyIndex (note)].glowing;
             visit (note, KeyLayer::face);
-            if (glowing)
-                visit (note, KeyLayer::highlight);
+            visit (note, KeyLayer::highlight);
             visit (note, KeyLayer::outline);
             if (! black && note % 12 == 0)
                 visit (note, KeyLayer::label);
-            if (black && ! glowing)
+            if (black)
                 visit (note, KeyLayer::sheen);
         }
+}
+
+// Only a glowing key shows its halo and highlight, and only a dark black key
+// its sheen line.
+inline bool isShown (KeyLayer layer, const KeyLook& look)
+{
+    switch (layer)
+    {
+        case KeyLayer::halo:
+        case KeyLayer::highlight: return look.glowing;
+        case KeyLayer::sheen:     return ! look.glowing;
+        case KeyLayer::face:
+        case KeyLayer::outline:
+        case KeyLayer::label:     break;
+    }
+    return true;
+}
+
+// Calls `visit (note, layer)` for every layer painted at the keys' present
+// looks, in painting order.
+template <typename Visit>
+void forEachLayer (const KeyLooks& looks, Visit&& visit)
+{
+    forEachPossibleLayer ([&] (int note, KeyLayer layer) {
+        if (isShown (layer, looks[keylayout::keyIndex (note)]))
+            visit (note, layer);
+    });
 }
 
 // A shape's fill: `top` alone, or a vertical gradient from `top` at y = 0 to

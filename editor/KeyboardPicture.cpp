@@ -89,6 +89,8 @@ void KeyboardPicture::make (const juce::Component& keyboard, juce::Rectangle<int
     keysArea = canvas->pixelClip();
     makeShapes (static_cast<float> (keyboard.getWidth()), static_cast<float> (keyboard.getHeight()),
                 canvas->getPhysicalPixelScaleFactor());
+    findDetailPixels (keyboard);
+    composedParts.clear();
 
     changed.clear();
     compose (area, looks);
@@ -109,10 +111,40 @@ void KeyboardPicture::makeShapes (float width, float height, float screenScale)
         key.outline.emplace (shape (note, KeyLayer::outline));
         key.faceFill.emplace (isBlack (note) ? layout.blackH : layout.height, keysToPixels);
         key.solid = solidPixels (layout.key (note), keysToPixels);
-        // Text may reach a little past its box; painting a detail that
-        // turns out to be clear of the area costs nothing but time.
+    }
+}
+
+// Text may reach a little past its box, so each label and sheen line is
+// painted once on its own to find the pixels it really paints in; its colour
+// changes with the glow, its coverage does not.
+void KeyboardPicture::findDetailPixels (const juce::Component& keyboard)
+{
+    juce::Image scratch (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
+    ScreenCanvas scratchCanvas (scratch);
+    juce::Graphics g (scratchCanvas);
+    enterComponent (g, keyboard);
+
+    for (int note = lowestNote; note <= highestNote; ++note)
+    {
+        auto& key = keys[keyIndex (note)];
+        key.details = {};
         const auto detail = isBlack (note) ? KeyLayer::sheen : KeyLayer::label;
-        key.details = toPixels (areaOf (layout, note, detail)).expanded (2);
+        if (detail == KeyLayer::label && note % 12 != 0)
+            continue;
+        const auto box = toPixels (areaOf (*geometry, note, detail)).expanded (2).getIntersection (keysArea);
+        if (box.isEmpty())
+            continue;
+        scratchCanvas.saveState();
+        if (scratchCanvas.clipToPixels (box))
+            paintDetail (g, *geometry, note, detail, keyLookAt (note, 0.0f));
+        scratchCanvas.restoreState();
+
+        const juce::Image::BitmapData painted (scratch, box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                                               juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < box.getHeight(); ++y)
+            for (int x = 0; x < box.getWidth(); ++x)
+                if (painted.getPixelColour (x, y).getAlpha() != 0)
+                    key.details = key.details.getUnion ({ box.getX() + x, box.getY() + y, 1, 1 });
     }
 }
 
@@ -134,11 +166,109 @@ void KeyboardPicture::invalidate (juce::Rectangle<int> keyboardArea)
         changed = changed.getBounds();
 }
 
+// The parts asked for are painted from what each of their pixels takes from
+// the layers, gathered the first time, wherever that can serve.
 void KeyboardPicture::showChanges (const KeyLooks& looks)
 {
-    for (const auto& part : changed)
-        compose (toPixels (part.toFloat()), looks);
+    for (const auto& changedArea : changed)
+    {
+        const auto part = toPixels (changedArea.toFloat()).getIntersection (area);
+        if (part.isEmpty())
+            continue;
+        if (const auto& composed = composedFor (part); composed.part.has_value() && paintComposed (composed, part, looks))
+            continue;
+        compose (part, looks);
+    }
     changed.clear();
+}
+
+const KeyboardPicture::Composed& KeyboardPicture::composedFor (juce::Rectangle<int> part)
+{
+    // The keys ask for the same few areas of each key over and over; any
+    // other area is rare, and what it gathered is let go again.
+    constexpr size_t mostParts = 256;
+    const PartKey partKey { part.getX(), part.getY(), part.getWidth(), part.getHeight() };
+    if (const auto found = composedParts.find (partKey); found != composedParts.end())
+        return found->second;
+    if (composedParts.size() >= mostParts)
+        composedParts.clear();
+
+    Composed composed;
+    std::vector<PartLayer> layers;
+    forEachPossibleLayer ([&] (int note, KeyLayer layer) {
+        auto& key = keys[keyIndex (note)];
+        if (isShape (layer))
+        {
+            const auto& shape = shapeOfLayer (note, layer);
+            if (! shape->touches (part))
+                return;
+            const auto isFace = layer == KeyLayer::face;
+            layers.push_back ({ &*shape, isFace ? &*key.faceFill : nullptr, isFace, {} });
+        }
+        else
+        {
+            if (! key.details.intersects (part))
+                return;
+            layers.push_back ({ nullptr, nullptr, false, key.details });
+        }
+        composed.layers.emplace_back (note, layer);
+    });
+    const juce::Image::BitmapData under (beneath, juce::Image::BitmapData::readOnly);
+    composed.part = ComposedPart::make (part, layers, under, area.getPosition());
+    return composedParts.emplace (partKey, std::move (composed)).first->second;
+}
+
+// Faces are opaque, so whatever lies beneath a covered pixel never shows; a
+// face that is not falls back to painting layer by layer.
+bool KeyboardPicture::paintComposed (const Composed& composed, juce::Rectangle<int> part, const KeyLooks& looks)
+{
+    colours.resize (composed.layers.size());
+    for (size_t i = 0; i < composed.layers.size(); ++i)
+    {
+        const auto [note, layer] = composed.layers[i];
+        const auto& look = looks[keyIndex (note)];
+        auto& colour = colours[i];
+        colour.shown = isShown (layer, look);
+        colour.table = nullptr;
+        if (! colour.shown || ! isShape (layer))
+            continue;
+        const auto fill = fillOf (*geometry, note, layer, look);
+        if (layer != KeyLayer::face)
+        {
+            colour.colour = fill.top.getPixelARGB();
+            continue;
+        }
+        if (! fill.isGradient() || ! fill.top.isOpaque() || ! fill.bottom.isOpaque())
+            return false;
+        auto& gradient = *keys[keyIndex (note)].faceFill;
+        gradient.setColours (fill.top, fill.bottom);
+        colour.table = gradient.lookupTable();
+    }
+
+    composed.part->paint (juce::Image::BitmapData (image, juce::Image::BitmapData::readWrite), colours);
+    paintDetailsOf (composed, part, looks);
+    return true;
+}
+
+void KeyboardPicture::paintDetailsOf (const Composed& composed, juce::Rectangle<int> part, const KeyLooks& looks)
+{
+    bool clipped = false;
+    for (const auto index : composed.part->details())
+    {
+        if (! colours[index].shown)
+            continue;
+        if (! clipped)
+        {
+            canvas->saveState();
+            canvas->clipToPixels (part);
+            clipped = true;
+        }
+        const auto [note, layer] = composed.layers[index];
+        juce::Graphics g (*canvas);
+        paintDetail (g, *geometry, note, layer, looks[keyIndex (note)]);
+    }
+    if (clipped)
+        canvas->restoreState();
 }
 
 void KeyboardPicture::compose (juce::Rectangle<int> part, const KeyLooks& looks)
@@ -189,14 +319,20 @@ void KeyboardPicture::compose (juce::Rectangle<int> part, const KeyLooks& looks)
         canvas->restoreState();
 }
 
+const std::optional<CachedShape>& KeyboardPicture::shapeOfLayer (int note, KeyLayer layer) const
+{
+    const auto& key = keys[keyIndex (note)];
+    return layer == KeyLayer::halo    ? key.halo
+         : layer == KeyLayer::face    ? key.face
+         : layer == KeyLayer::outline ? key.outline
+                                      : key.highlight;
+}
+
 void KeyboardPicture::fillShape (const juce::Image::BitmapData& pixels, juce::Rectangle<int> part, int note,
                                  KeyLayer layer, const KeyLook& look)
 {
     auto& key = keys[keyIndex (note)];
-    const auto& shape = layer == KeyLayer::halo   ? key.halo
-                      : layer == KeyLayer::face   ? key.face
-                      : layer == KeyLayer::outline ? key.outline
-                                                   : key.highlight;
+    const auto& shape = shapeOfLayer (note, layer);
     if (! shape->touches (part))
         return;
 

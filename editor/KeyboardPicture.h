@@ -1,11 +1,16 @@
 #pragma once
 
 #include "editor/CachedShape.h"
+#include "editor/ComposedPart.h"
 #include "editor/KeyLayers.h"
 #include "editor/ScreenPixels.h"
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 // The keyboard, with the page's own painting beneath it, as a picture in the
 // screen's pixels. Every shape of every key is rasterised once per size and
@@ -31,17 +36,31 @@ private:
         std::optional<CachedShape> halo, face, highlight, outline;
         std::optional<VerticalGradient> faceFill;
         juce::Rectangle<int> solid;   // pixels its opaque face covers whole, whatever lies beneath
-        juce::Rectangle<int> details; // where its label or sheen line may paint
+        juce::Rectangle<int> details; // the pixels its label or sheen line paints in
     };
+
+    // A part the keys ask to repaint again and again, gathered once, with the
+    // layers it was gathered from.
+    struct Composed
+    {
+        std::optional<ComposedPart> part;
+        std::vector<std::pair<int, KeyLayer>> layers;
+    };
+    using PartKey = std::tuple<int, int, int, int>;
 
     void make (const juce::Component& keyboard, juce::Rectangle<int> covered, const KeyLooks& looks);
     void makeShapes (float width, float height, float screenScale);
+    void findDetailPixels (const juce::Component& keyboard);
     void showChanges (const KeyLooks& looks);
+    const Composed& composedFor (juce::Rectangle<int> part);
+    bool paintComposed (const Composed& composed, juce::Rectangle<int> part, const KeyLooks& looks);
+    void paintDetailsOf (const Composed& composed, juce::Rectangle<int> part, const KeyLooks& looks);
     juce::Rectangle<int> toPixels (juce::Rectangle<float> userArea) const;
     void compose (juce::Rectangle<int> part, const KeyLooks& looks);
     void restoreBeneath (juce::Rectangle<int> part);
     void fillShape (const juce::Image::BitmapData& pixels, juce::Rectangle<int> part, int note, KeyLayer layer,
                     const KeyLook& look);
+    const std::optional<CachedShape>& shapeOfLayer (int note, KeyLayer layer) const;
 
     juce::Image image;   // from the top-level component's origin, so painted as the screen paints
     juce::Image beneath; // the page's pixels in `area`
@@ -54,4 +73,6 @@ private:
     std::optional<keylayout::KeyGeometry> geometry;
     juce::RectangleList<int> changed;
     juce::RectangleList<int> uncovered; // of the area being painted, what no face covers whole
+    std::map<PartKey, Composed> composedParts;
+    std::vector<LayerColour> colours; // of the part being painted, layer by layer
 };
