@@ -125,16 +125,19 @@ std::optional<ComposedPart> ComposedPart::make (juce::Rectangle<int> part, const
                 composed.beneathPixels.push_back (under[x - beneathOrigin.x]);
             }
 
+            const auto underDetail = std::any_of (composed.detailLayers.begin(), composed.detailLayers.end(),
+                                                  [&] (auto index) { return layers[index].detail.contains (x, y); });
             if (last != nullptr && last->onBeneath == onBeneath
                 && std::equal (first, blends.end(), composed.steps.end() - last->numSteps, composed.steps.end()))
             {
                 ++last->width;
+                last->underDetail = last->underDetail || underDetail;
                 continue;
             }
-            last = &composed.spans.emplace_back (Span { 1, static_cast<std::uint8_t> (blends.end() - first), onBeneath });
+            last = &composed.spans.emplace_back (Span { 1, static_cast<std::uint8_t> (blends.end() - first), onBeneath, underDetail });
             composed.steps.insert (composed.steps.end(), first, blends.end());
         }
-        composed.spans.push_back ({ 0, 0, false });
+        composed.spans.push_back ({ 0, 0, false, false });
     }
     return composed;
 }
@@ -143,12 +146,17 @@ void ComposedPart::paint (const juce::Image::BitmapData& picture, const std::vec
 {
     jassert (picture.pixelStride == static_cast<int> (sizeof (juce::PixelARGB)));
     std::array<juce::PixelARGB, mostLayers> rowColours;
-    std::array<bool, mostLayers> shown {};
+    std::array<bool, mostLayers> shown {}, changed {};
     for (size_t i = 0; i < colours.size() && i < mostLayers; ++i)
     {
         rowColours[i] = colours[i].colour;
         shown[i] = colours[i].shown;
+        changed[i] = colours[i].changed;
     }
+    const auto anyChanged = [&] (const Step* step, const Step* end)
+    {
+        return std::any_of (step, end, [&] (const Step& s) { return changed[s.layer]; });
+    };
 
     const auto blendAll = [&] (juce::PixelARGB& pixel, const Step* step, const Step* end)
     {
@@ -189,7 +197,14 @@ void ComposedPart::paint (const juce::Image::BitmapData& picture, const std::vec
         {
             const auto* const stepsEnd = step + span->numSteps;
             auto* const spanEnd = pixel + span->width;
-            if (span->onBeneath)
+            if (! span->underDetail && ! anyChanged (step, stepsEnd))
+            {
+                // What it holds is what it would get again.
+                if (span->onBeneath)
+                    under += span->width;
+                pixel = spanEnd;
+            }
+            else if (span->onBeneath)
             {
                 for (; pixel != spanEnd; ++pixel)
                 {

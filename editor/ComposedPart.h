@@ -21,6 +21,7 @@ struct PartLayer
 struct LayerColour
 {
     bool shown = false;
+    bool changed = true;                    // since the part's pixels were last painted
     juce::PixelARGB colour;                 // a shape's one colour
     const juce::PixelARGB* table = nullptr; // a gradient's lookup table
 };
@@ -41,7 +42,9 @@ public:
     static std::optional<ComposedPart> make (juce::Rectangle<int> part, const std::vector<PartLayer>& layers,
                                              const juce::Image::BitmapData& beneath, juce::Point<int> beneathOrigin);
 
-    // Paints the part into `picture`. Opaque layers must be given opaque colours.
+    // Paints the part into `picture`, where it was painted before: only the
+    // pixels that a changed layer paints, or a detail lies over, are painted
+    // again. Opaque layers must be given opaque colours.
     void paint (const juce::Image::BitmapData& picture, const std::vector<LayerColour>& colours) const;
 
     // The details within the part, as indexes into the layers: each lies
@@ -65,7 +68,8 @@ private:
     {
         std::uint16_t width;
         std::uint8_t numSteps;
-        bool onBeneath; // no opaque layer covers it whole
+        bool onBeneath : 1;   // no opaque layer covers it whole
+        bool underDetail : 1; // painted again with every paint, as the detail over it is
     };
 
     class Gatherer;

@@ -94,6 +94,7 @@ void KeyboardPicture::make (const juce::Component& keyboard, juce::Rectangle<int
 
     changed.clear();
     compose (area, looks);
+    composedLooks = looks;
 }
 
 void KeyboardPicture::makeShapes (float width, float height, float screenScale)
@@ -180,6 +181,7 @@ void KeyboardPicture::showChanges (const KeyLooks& looks)
         compose (part, looks);
     }
     changed.clear();
+    composedLooks = looks;
 }
 
 const KeyboardPicture::Composed& KeyboardPicture::composedFor (juce::Rectangle<int> part)
@@ -227,12 +229,18 @@ bool KeyboardPicture::paintComposed (const Composed& composed, juce::Rectangle<i
     {
         const auto [note, layer] = composed.layers[i];
         const auto& look = looks[keyIndex (note)];
+        const auto& before = composedLooks[keyIndex (note)];
         auto& colour = colours[i];
         colour.shown = isShown (layer, look);
         colour.table = nullptr;
         if (! colour.shown || ! isShape (layer))
+        {
+            colour.changed = colour.shown != isShown (layer, before);
             continue;
+        }
         const auto fill = fillOf (*geometry, note, layer, look);
+        const auto fillBefore = fillOf (*geometry, note, layer, before);
+        colour.changed = ! isShown (layer, before) || fill.top != fillBefore.top || fill.bottom != fillBefore.bottom;
         if (layer != KeyLayer::face)
         {
             colour.colour = fill.top.getPixelARGB();

@@ -74,5 +74,6 @@ private:
     juce::RectangleList<int> changed;
     juce::RectangleList<int> uncovered; // of the area being painted, what no face covers whole
     std::map<PartKey, Composed> composedParts;
+    KeyLooks composedLooks; // the looks every pixel of the picture was last painted for
     std::vector<LayerColour> colours; // of the part being painted, layer by layer
 };
