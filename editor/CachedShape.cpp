@@ -33,6 +33,17 @@ public:
     void handleEdgeTableLine (int x, int width, int alphaLevel) { add (x, width, alphaLevel, CachedShape::Run::line); }
     void handleEdgeTableLineFull (int x, int width) { add (x, width, 255, CachedShape::Run::fullLine); }
 
+    // A rectangle's rows are each filled as a line of its coverage.
+    void handleEdgeTableRectangle (int x, int y, int width, int height, int alphaLevel)
+    {
+        for (int row = y; row < y + height; ++row)
+        {
+            setEdgeTableYPos (row);
+            handleEdgeTableLine (x, width, alphaLevel);
+        }
+    }
+    void handleEdgeTableRectangleFull (int x, int y, int width, int height) { handleEdgeTableRectangle (x, y, width, height, 255); }
+
 private:
     void add (int x, int width, int alphaLevel, CachedShape::Run::Kind kind)
     {
@@ -225,6 +236,83 @@ CachedShape::CachedShape (const juce::Path& shape, const juce::AffineTransform& 
     const juce::EdgeTable table (container.expanded (1).getIntersection (clip), shape, toPixels);
     RunRecorder recorder (runs, rowStarts, covered.getY());
     table.iterate (recorder);
+    recorder.startRowsUpTo (covered.getBottom());
+}
+
+CachedShape::CachedShape (const juce::EdgeTable& table) : covered (table.getMaximumBounds())
+{
+    RunRecorder recorder (runs, rowStarts, covered.getY());
+    table.iterate (recorder);
+    recorder.startRowsUpTo (covered.getBottom());
+}
+
+// As the renderer fills a rectangle with a solid colour within a clip that
+// holds it: a partly covered row or column as lines of its coverage, their
+// corners pixel by pixel, and every whole pixel at full coverage. The calls
+// come row by row here; each pixel gets the same one.
+CachedShape::CachedShape (juce::Rectangle<float> pixelArea)
+{
+    const juce::RenderingHelpers::FloatRectangleRasterisingInfo f (pixelArea);
+    covered = { f.totalLeft, f.totalTop, f.totalRight - f.totalLeft, f.totalBottom - f.totalTop };
+    RunRecorder recorder (runs, rowStarts, covered.getY());
+    const auto width = f.right - f.left;
+
+    if (f.isOnePixelWide())
+    {
+        if (f.topAlpha != 0)
+        {
+            recorder.setEdgeTableYPos (f.totalTop);
+            recorder.handleEdgeTablePixel (f.left, f.topAlpha);
+        }
+        recorder.handleEdgeTableRectangleFull (f.left, f.top, 1, f.bottom - f.top);
+        if (f.bottomAlpha != 0)
+        {
+            recorder.setEdgeTableYPos (f.bottom);
+            recorder.handleEdgeTablePixel (f.left, f.bottomAlpha);
+        }
+        recorder.startRowsUpTo (covered.getBottom());
+        return;
+    }
+
+    const auto edgeRow = [&] (int y, int rowAlpha, int leftCorner, int rightCorner)
+    {
+        recorder.setEdgeTableYPos (y);
+        if (f.leftAlpha != 0)
+            recorder.handleEdgeTablePixel (f.totalLeft, leftCorner);
+        if (width > 0)
+            recorder.handleEdgeTableLine (f.left, width, rowAlpha);
+        if (f.rightAlpha != 0)
+            recorder.handleEdgeTablePixel (f.right, rightCorner);
+    };
+
+    if (f.topAlpha != 0)
+        edgeRow (f.totalTop, f.topAlpha, f.getTopLeftCornerAlpha(), f.getTopRightCornerAlpha());
+
+    if (const auto height = f.bottom - f.top; height == 1)
+    {
+        recorder.setEdgeTableYPos (f.top);
+        if (f.leftAlpha != 0)
+            recorder.handleEdgeTablePixel (f.totalLeft, f.leftAlpha);
+        if (width > 0)
+            recorder.handleEdgeTableLineFull (f.left, width);
+        if (f.rightAlpha != 0)
+            recorder.handleEdgeTablePixel (f.right, f.rightAlpha);
+    }
+    else
+    {
+        for (int y = f.top; y < f.bottom; ++y)
+        {
+            if (f.leftAlpha != 0)
+                recorder.handleEdgeTableRectangle (f.totalLeft, y, 1, 1, f.leftAlpha);
+            if (width > 0)
+                recorder.handleEdgeTableRectangleFull (f.left, y, width, 1);
+            if (f.rightAlpha != 0)
+                recorder.handleEdgeTableRectangle (f.right, y, 1, 1, f.rightAlpha);
+        }
+    }
+
+    if (f.bottomAlpha != 0)
+        edgeRow (f.bottom, f.bottomAlpha, f.getBottomLeftCornerAlpha(), f.getBottomRightCornerAlpha());
     recorder.startRowsUpTo (covered.getBottom());
 }
 

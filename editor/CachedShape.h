@@ -49,6 +49,11 @@ class CachedShape
 {
 public:
     CachedShape (const juce::Path& shape, const juce::AffineTransform& toPixels, juce::Rectangle<int> clip);
+    // An edge table in pixels, as a glyph is filled.
+    explicit CachedShape (const juce::EdgeTable& table);
+    // A rectangle in pixels, as the renderer fills one with a solid colour
+    // within a clip that holds it.
+    explicit CachedShape (juce::Rectangle<float> pixelArea);
 
     bool touches (juce::Rectangle<int> area) const { return covered.intersects (area); }
 

@@ -39,16 +39,6 @@ public:
         return pixels[static_cast<size_t> (rowInPart * part.getWidth() + x - part.getX())];
     }
 
-    bool anyLaterThan (size_t index, juce::Rectangle<int> within) const
-    {
-        for (int y = within.getY(); y < within.getBottom(); ++y)
-            for (int x = within.getX(); x < within.getRight(); ++x)
-                for (const auto& step : at (x, y - part.getY()))
-                    if (step.layer > index)
-                        return true;
-        return false;
-    }
-
 private:
     void add (int x, int width, Blend blend, int alphaLevel)
     {
@@ -77,8 +67,6 @@ std::optional<ComposedPart> ComposedPart::make (juce::Rectangle<int> part, const
     for (size_t i = 0; i < layers.size(); ++i)
     {
         const auto& layer = layers[i];
-        if (layer.shape == nullptr)
-            continue;
         if (layer.gradient != nullptr)
         {
             if (! layer.gradient->isVertical())
@@ -92,16 +80,6 @@ std::optional<ComposedPart> ComposedPart::make (juce::Rectangle<int> part, const
     for (int y = part.getY(); y < part.getBottom(); ++y)
         for (const auto* gradient : gradients)
             composed.rowEntries.push_back (static_cast<std::uint8_t> (gradient->entryOfRow (y)));
-
-    for (size_t i = 0; i < layers.size(); ++i)
-    {
-        const auto within = layers[i].detail.getIntersection (part);
-        if (layers[i].shape != nullptr || within.isEmpty())
-            continue;
-        if (gatherer.anyLaterThan (i, within))
-            return {};
-        composed.detailLayers.push_back (static_cast<std::uint8_t> (i));
-    }
 
     for (int row = 0; row < part.getHeight(); ++row)
     {
@@ -125,19 +103,16 @@ std::optional<ComposedPart> ComposedPart::make (juce::Rectangle<int> part, const
                 composed.beneathPixels.push_back (under[x - beneathOrigin.x]);
             }
 
-            const auto underDetail = std::any_of (composed.detailLayers.begin(), composed.detailLayers.end(),
-                                                  [&] (auto index) { return layers[index].detail.contains (x, y); });
             if (last != nullptr && last->onBeneath == onBeneath
                 && std::equal (first, blends.end(), composed.steps.end() - last->numSteps, composed.steps.end()))
             {
                 ++last->width;
-                last->underDetail = last->underDetail || underDetail;
                 continue;
             }
-            last = &composed.spans.emplace_back (Span { 1, static_cast<std::uint8_t> (blends.end() - first), onBeneath, underDetail });
+            last = &composed.spans.emplace_back (Span { 1, static_cast<std::uint8_t> (blends.end() - first), onBeneath });
             composed.steps.insert (composed.steps.end(), first, blends.end());
         }
-        composed.spans.push_back ({ 0, 0, false, false });
+        composed.spans.push_back ({ 0, 0, false });
     }
     return composed;
 }
@@ -197,7 +172,7 @@ void ComposedPart::paint (const juce::Image::BitmapData& picture, const std::vec
         {
             const auto* const stepsEnd = step + span->numSteps;
             auto* const spanEnd = pixel + span->width;
-            if (! span->underDetail && ! anyChanged (step, stepsEnd))
+            if (! anyChanged (step, stepsEnd))
             {
                 // What it holds is what it would get again.
                 if (span->onBeneath)

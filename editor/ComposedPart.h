@@ -7,14 +7,12 @@
 #include <vector>
 
 // One of the layers painted in a part of a picture, in painting order: a
-// shape filled with one colour or with a vertical gradient, or a detail that
-// the caller paints itself.
+// shape filled with one colour or with a vertical gradient.
 struct PartLayer
 {
-    const CachedShape* shape = nullptr;         // none for a detail
+    const CachedShape* shape = nullptr;
     const VerticalGradient* gradient = nullptr; // none for a shape of one colour
     bool opaque = false;                        // its colours are opaque, so it hides what lies beneath it
-    juce::Rectangle<int> detail;                // the pixels a detail paints in
 };
 
 // How a layer is painted at present.
@@ -36,20 +34,16 @@ class ComposedPart
 public:
     // Gathers what each pixel of `part` takes from `layers`. Gives nothing
     // where that cannot stand for painting them: a gradient that is not
-    // vertical, too many layers, or a detail that a later layer paints over.
+    // vertical, or too many layers.
     // `beneath` holds the pixels under every layer, its first pixel at
     // `beneathOrigin` of the picture.
     static std::optional<ComposedPart> make (juce::Rectangle<int> part, const std::vector<PartLayer>& layers,
                                              const juce::Image::BitmapData& beneath, juce::Point<int> beneathOrigin);
 
     // Paints the part into `picture`, where it was painted before: only the
-    // pixels that a changed layer paints, or a detail lies over, are painted
-    // again. Opaque layers must be given opaque colours.
+    // pixels that a changed layer paints are painted again. Opaque layers
+    // must be given opaque colours.
     void paint (const juce::Image::BitmapData& picture, const std::vector<LayerColour>& colours) const;
-
-    // The details within the part, as indexes into the layers: each lies
-    // above every other layer in its pixels and is painted after the rest.
-    const std::vector<std::uint8_t>& details() const { return detailLayers; }
 
     static constexpr size_t mostLayers = 255;
 
@@ -68,8 +62,7 @@ private:
     {
         std::uint16_t width;
         std::uint8_t numSteps;
-        bool onBeneath : 1;   // no opaque layer covers it whole
-        bool underDetail : 1; // painted again with every paint, as the detail over it is
+        bool onBeneath; // no opaque layer covers it whole
     };
 
     class Gatherer;
@@ -82,5 +75,4 @@ private:
     std::vector<juce::PixelARGB> beneathPixels; // of the spans on what lies beneath, in order
     std::vector<std::uint8_t> gradientLayers;   // the layers filled with gradients
     std::vector<std::uint8_t> rowEntries;       // per row and gradient layer, the entry of its table
-    std::vector<std::uint8_t> detailLayers;
 };

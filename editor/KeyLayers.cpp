@@ -38,6 +38,16 @@ juce::Rectangle<float> labelArea (const KeyGeometry& keys, int note)
     return { key.getX(), keys.height - 16.0f, key.getWidth(), 14.0f };
 }
 
+juce::Font labelFont()
+{
+    return juce::Font (10.0f, juce::Font::bold);
+}
+
+juce::String labelText (int note)
+{
+    return "C" + juce::String (note / 12 - 1);
+}
+
 juce::Rectangle<float> sheenArea (const KeyGeometry& keys, int note)
 {
     const auto key = keys.blackKey (note);
@@ -138,7 +148,22 @@ void paintDetail (juce::Graphics& g, const KeyGeometry& keys, int note, KeyLayer
     }
     else if (layer == KeyLayer::label)
     {
-        g.setFont (juce::Font (10.0f, juce::Font::bold));
-        g.drawText ("C" + juce::String (note / 12 - 1), labelArea (keys, note), juce::Justification::centred, true);
+        g.setFont (labelFont());
+        g.drawText (labelText (note), labelArea (keys, note), juce::Justification::centred, true);
     }
+}
+
+juce::GlyphArrangement labelGlyphs (const KeyGeometry& keys, int note)
+{
+    const auto area = labelArea (keys, note);
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (labelFont(), labelText (note), 0.0f, 0.0f, area.getWidth(), true);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          juce::Justification::centred);
+    return glyphs;
+}
+
+bool isFilledAsCovered (juce::Colour textColour)
+{
+    return textColour.getBrightness() - 0.5f <= 0.0f;
 }

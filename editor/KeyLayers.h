@@ -101,5 +101,12 @@ juce::Path shapeOf (const keylayout::KeyGeometry& keys, int note, KeyLayer layer
 // The area a layer paints in, in the keyboard's coordinates.
 juce::Rectangle<float> areaOf (const keylayout::KeyGeometry& keys, int note, KeyLayer layer);
 
+// A C key's label laid out as the graphics context lays out its text.
+juce::GlyphArrangement labelGlyphs (const keylayout::KeyGeometry& keys, int note);
+
+// The renderer strengthens the coverage of light text; text of a dark colour
+// is filled as its glyphs cover the pixels.
+bool isFilledAsCovered (juce::Colour textColour);
+
 // Paints a label or a sheen line.
 void paintDetail (juce::Graphics& g, const keylayout::KeyGeometry& keys, int note, KeyLayer layer, const KeyLook& look);

@@ -89,7 +89,6 @@ void KeyboardPicture::make (const juce::Component& keyboard, juce::Rectangle<int
     keysArea = canvas->pixelClip();
     makeShapes (static_cast<float> (keyboard.getWidth()), static_cast<float> (keyboard.getHeight()),
                 canvas->getPhysicalPixelScaleFactor());
-    findDetailPixels (keyboard);
     composedParts.clear();
 
     changed.clear();
@@ -112,41 +111,54 @@ void KeyboardPicture::makeShapes (float width, float height, float screenScale)
         key.outline.emplace (shape (note, KeyLayer::outline));
         key.faceFill.emplace (isBlack (note) ? layout.blackH : layout.height, keysToPixels);
         key.solid = solidPixels (layout.key (note), keysToPixels);
+        makeDetails (note);
     }
 }
 
-// Text may reach a little past its box, so each label and sheen line is
-// painted once on its own to find the pixels it really paints in; its colour
-// changes with the glow, its coverage does not.
-void KeyboardPicture::findDetailPixels (const juce::Component& keyboard)
+// A label's glyphs and a sheen line are kept as the very runs the renderer
+// fills them with, where it fills them within the keys; otherwise they are
+// painted as they are, and text may reach a little past its box.
+void KeyboardPicture::makeDetails (int note)
 {
-    juce::Image scratch (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
-    ScreenCanvas scratchCanvas (scratch);
-    juce::Graphics g (scratchCanvas);
-    enterComponent (g, keyboard);
+    auto& key = keys[keyIndex (note)];
+    key.details.clear();
+    key.detailsAreShapes = false;
+    key.detailArea = {};
+    const auto detail = isBlack (note) ? KeyLayer::sheen : KeyLayer::label;
+    if (detail == KeyLayer::label && note % 12 != 0)
+        return;
+    key.detailArea = toPixels (areaOf (*geometry, note, detail)).expanded (2);
 
-    for (int note = lowestNote; note <= highestNote; ++note)
+    if (detail == KeyLayer::sheen)
     {
-        auto& key = keys[keyIndex (note)];
-        key.details = {};
-        const auto detail = isBlack (note) ? KeyLayer::sheen : KeyLayer::label;
-        if (detail == KeyLayer::label && note % 12 != 0)
-            continue;
-        const auto box = toPixels (areaOf (*geometry, note, detail)).expanded (2).getIntersection (keysArea);
-        if (box.isEmpty())
-            continue;
-        scratchCanvas.saveState();
-        if (scratchCanvas.clipToPixels (box))
-            paintDetail (g, *geometry, note, detail, keyLookAt (note, 0.0f));
-        scratchCanvas.restoreState();
-
-        const juce::Image::BitmapData painted (scratch, box.getX(), box.getY(), box.getWidth(), box.getHeight(),
-                                               juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < box.getHeight(); ++y)
-            for (int x = 0; x < box.getWidth(); ++x)
-                if (painted.getPixelColour (x, y).getAlpha() != 0)
-                    key.details = key.details.getUnion ({ box.getX() + x, box.getY() + y, 1, 1 });
+        const auto filled = canvas->filledRectangle (areaOf (*geometry, note, detail));
+        if (! filled.has_value() || ! keysArea.contains (filled->getSmallestIntegerContainer()))
+            return;
+        key.details.emplace_back (*filled);
+        key.detailsAreShapes = true;
+        return;
     }
+
+    // The label is painted as it is painted on screen, with the canvas keeping
+    // the glyphs the text is drawn with instead of filling them.
+    std::vector<ScreenCanvas::GlyphFill> glyphs;
+    canvas->keepGlyphs (&glyphs);
+    {
+        juce::Graphics g (*canvas);
+        paintDetail (g, *geometry, note, detail, keyLookAt (note, 0.0f));
+    }
+    canvas->keepGlyphs (nullptr);
+    for (const auto& glyph : glyphs)
+    {
+        if (! glyph.cached || (glyph.table != nullptr && ! keysArea.contains (glyph.table->getMaximumBounds())))
+        {
+            key.details.clear();
+            return;
+        }
+        if (glyph.table != nullptr)
+            key.details.emplace_back (*glyph.table);
+    }
+    key.detailsAreShapes = true;
 }
 
 // The areas to paint again already keep a little to spare around what
@@ -176,7 +188,7 @@ void KeyboardPicture::showChanges (const KeyLooks& looks)
         const auto part = toPixels (changedArea.toFloat()).getIntersection (area);
         if (part.isEmpty())
             continue;
-        if (const auto& composed = composedFor (part); composed.part.has_value() && paintComposed (composed, part, looks))
+        if (const auto& composed = composedFor (part); composed.part.has_value() && paintComposed (composed, looks))
             continue;
         compose (part, looks);
     }
@@ -197,32 +209,35 @@ const KeyboardPicture::Composed& KeyboardPicture::composedFor (juce::Rectangle<i
 
     Composed composed;
     std::vector<PartLayer> layers;
+    bool painted = false; // a detail in the part that is painted as it is
     forEachPossibleLayer ([&] (int note, KeyLayer layer) {
-        auto& key = keys[keyIndex (note)];
-        if (isShape (layer))
+        const auto& key = keys[keyIndex (note)];
+        if (! isShape (layer) && ! key.detailsAreShapes)
         {
-            const auto& shape = shapeOfLayer (note, layer);
-            if (! shape->touches (part))
-                return;
-            const auto isFace = layer == KeyLayer::face;
-            layers.push_back ({ &*shape, isFace ? &*key.faceFill : nullptr, isFace, {} });
+            painted = painted || key.detailArea.intersects (part);
+            return;
         }
-        else
+        const auto isFace = layer == KeyLayer::face;
+        for (const auto& shape : shapesOf (note, layer))
         {
-            if (! key.details.intersects (part))
-                return;
-            layers.push_back ({ nullptr, nullptr, false, key.details });
+            if (! shape.touches (part))
+                continue;
+            layers.push_back ({ &shape, isFace ? &*key.faceFill : nullptr, isFace });
+            composed.layers.emplace_back (note, layer);
         }
-        composed.layers.emplace_back (note, layer);
     });
-    const juce::Image::BitmapData under (beneath, juce::Image::BitmapData::readOnly);
-    composed.part = ComposedPart::make (part, layers, under, area.getPosition());
+    if (! painted)
+    {
+        const juce::Image::BitmapData under (beneath, juce::Image::BitmapData::readOnly);
+        composed.part = ComposedPart::make (part, layers, under, area.getPosition());
+    }
     return composedParts.emplace (partKey, std::move (composed)).first->second;
 }
 
-// Faces are opaque, so whatever lies beneath a covered pixel never shows; a
-// face that is not falls back to painting layer by layer.
-bool KeyboardPicture::paintComposed (const Composed& composed, juce::Rectangle<int> part, const KeyLooks& looks)
+// Faces are opaque, so whatever lies beneath a covered pixel never shows, and
+// dark text is filled as its glyphs cover the pixels; otherwise the part is
+// painted layer by layer.
+bool KeyboardPicture::paintComposed (const Composed& composed, const KeyLooks& looks)
 {
     colours.resize (composed.layers.size());
     for (size_t i = 0; i < composed.layers.size(); ++i)
@@ -230,17 +245,17 @@ bool KeyboardPicture::paintComposed (const Composed& composed, juce::Rectangle<i
         const auto [note, layer] = composed.layers[i];
         const auto& look = looks[keyIndex (note)];
         const auto& before = composedLooks[keyIndex (note)];
+        if (! fillsAsShapes (note, layer, look))
+            return false;
         auto& colour = colours[i];
         colour.shown = isShown (layer, look);
         colour.table = nullptr;
-        if (! colour.shown || ! isShape (layer))
-        {
-            colour.changed = colour.shown != isShown (layer, before);
-            continue;
-        }
         const auto fill = fillOf (*geometry, note, layer, look);
         const auto fillBefore = fillOf (*geometry, note, layer, before);
-        colour.changed = ! isShown (layer, before) || fill.top != fillBefore.top || fill.bottom != fillBefore.bottom;
+        colour.changed = colour.shown != isShown (layer, before)
+                      || (colour.shown && (fill.top != fillBefore.top || fill.bottom != fillBefore.bottom));
+        if (! colour.shown)
+            continue;
         if (layer != KeyLayer::face)
         {
             colour.colour = fill.top.getPixelARGB();
@@ -254,29 +269,7 @@ bool KeyboardPicture::paintComposed (const Composed& composed, juce::Rectangle<i
     }
 
     composed.part->paint (juce::Image::BitmapData (image, juce::Image::BitmapData::readWrite), colours);
-    paintDetailsOf (composed, part, looks);
     return true;
-}
-
-void KeyboardPicture::paintDetailsOf (const Composed& composed, juce::Rectangle<int> part, const KeyLooks& looks)
-{
-    bool clipped = false;
-    for (const auto index : composed.part->details())
-    {
-        if (! colours[index].shown)
-            continue;
-        if (! clipped)
-        {
-            canvas->saveState();
-            canvas->clipToPixels (part);
-            clipped = true;
-        }
-        const auto [note, layer] = composed.layers[index];
-        juce::Graphics g (*canvas);
-        paintDetail (g, *geometry, note, layer, looks[keyIndex (note)]);
-    }
-    if (clipped)
-        canvas->restoreState();
 }
 
 void KeyboardPicture::compose (juce::Rectangle<int> part, const KeyLooks& looks)
@@ -304,15 +297,15 @@ void KeyboardPicture::compose (juce::Rectangle<int> part, const KeyLooks& looks)
         if (layer == KeyLayer::halo)
         {
             for (const auto& open : uncovered)
-                fillShape (pixels, open.getIntersection (keysPart), note, layer, look);
+                fillLayer (pixels, open.getIntersection (keysPart), note, layer, look);
             return;
         }
-        if (isShape (layer))
+        if (fillsAsShapes (note, layer, look))
         {
-            fillShape (pixels, keysPart, note, layer, look);
+            fillLayer (pixels, keysPart, note, layer, look);
             return;
         }
-        if (! keys[keyIndex (note)].details.intersects (keysPart))
+        if (! keys[keyIndex (note)].detailArea.intersects (keysPart))
             return;
         if (! detailsClipped)
         {
@@ -327,33 +320,49 @@ void KeyboardPicture::compose (juce::Rectangle<int> part, const KeyLooks& looks)
         canvas->restoreState();
 }
 
-const std::optional<CachedShape>& KeyboardPicture::shapeOfLayer (int note, KeyLayer layer) const
+// The renderer strengthens light text, so a label's glyphs serve only for a
+// dark label.
+bool KeyboardPicture::fillsAsShapes (int note, KeyLayer layer, const KeyLook& look) const
 {
-    const auto& key = keys[keyIndex (note)];
-    return layer == KeyLayer::halo    ? key.halo
-         : layer == KeyLayer::face    ? key.face
-         : layer == KeyLayer::outline ? key.outline
-                                      : key.highlight;
+    if (isShape (layer))
+        return true;
+    return keys[keyIndex (note)].detailsAreShapes && (layer != KeyLayer::label || isFilledAsCovered (look.label));
 }
 
-void KeyboardPicture::fillShape (const juce::Image::BitmapData& pixels, juce::Rectangle<int> part, int note,
+std::span<const CachedShape> KeyboardPicture::shapesOf (int note, KeyLayer layer) const
+{
+    const auto& key = keys[keyIndex (note)];
+    const auto one = [] (const std::optional<CachedShape>& shape) { return std::span<const CachedShape> (&*shape, 1); };
+    switch (layer)
+    {
+        case KeyLayer::halo:      return one (key.halo);
+        case KeyLayer::face:      return one (key.face);
+        case KeyLayer::highlight: return one (key.highlight);
+        case KeyLayer::outline:   return one (key.outline);
+        case KeyLayer::label:
+        case KeyLayer::sheen:     break;
+    }
+    return key.details;
+}
+
+void KeyboardPicture::fillLayer (const juce::Image::BitmapData& pixels, juce::Rectangle<int> part, int note,
                                  KeyLayer layer, const KeyLook& look)
 {
-    auto& key = keys[keyIndex (note)];
-    const auto& shape = shapeOfLayer (note, layer);
-    if (! shape->touches (part))
-        return;
-
     const auto fill = fillOf (*geometry, note, layer, look);
-    if (! fill.isGradient())
+    for (const auto& shape : shapesOf (note, layer))
     {
-        shape->fill (pixels, part, fill.top);
-        return;
+        if (! shape.touches (part))
+            continue;
+        if (! fill.isGradient())
+        {
+            shape.fill (pixels, part, fill.top);
+            continue;
+        }
+        // Each key keeps its own table: a key is filled in several areas a frame.
+        auto& gradient = *keys[keyIndex (note)].faceFill;
+        gradient.setColours (fill.top, fill.bottom);
+        shape.fill (pixels, part, gradient);
     }
-    // Each key keeps its own table: a key is filled in several areas a frame.
-    auto& gradient = *key.faceFill;
-    gradient.setColours (fill.top, fill.bottom);
-    shape->fill (pixels, part, gradient);
 }
 
 void KeyboardPicture::restoreBeneath (juce::Rectangle<int> part)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -34,9 +35,11 @@ private:
     struct KeyPixels
     {
         std::optional<CachedShape> halo, face, highlight, outline;
+        std::vector<CachedShape> details; // its label's glyphs or its sheen line, as the renderer fills them
+        bool detailsAreShapes = false;    // or else they are painted as text and a rectangle
         std::optional<VerticalGradient> faceFill;
-        juce::Rectangle<int> solid;   // pixels its opaque face covers whole, whatever lies beneath
-        juce::Rectangle<int> details; // the pixels its label or sheen line paints in
+        juce::Rectangle<int> solid;       // pixels its opaque face covers whole, whatever lies beneath
+        juce::Rectangle<int> detailArea;  // where its label or sheen line may paint
     };
 
     // A part the keys ask to repaint again and again, gathered once, with the
@@ -50,17 +53,17 @@ private:
 
     void make (const juce::Component& keyboard, juce::Rectangle<int> covered, const KeyLooks& looks);
     void makeShapes (float width, float height, float screenScale);
-    void findDetailPixels (const juce::Component& keyboard);
+    void makeDetails (int note);
     void showChanges (const KeyLooks& looks);
     const Composed& composedFor (juce::Rectangle<int> part);
-    bool paintComposed (const Composed& composed, juce::Rectangle<int> part, const KeyLooks& looks);
-    void paintDetailsOf (const Composed& composed, juce::Rectangle<int> part, const KeyLooks& looks);
+    bool paintComposed (const Composed& composed, const KeyLooks& looks);
     juce::Rectangle<int> toPixels (juce::Rectangle<float> userArea) const;
     void compose (juce::Rectangle<int> part, const KeyLooks& looks);
     void restoreBeneath (juce::Rectangle<int> part);
-    void fillShape (const juce::Image::BitmapData& pixels, juce::Rectangle<int> part, int note, KeyLayer layer,
+    void fillLayer (const juce::Image::BitmapData& pixels, juce::Rectangle<int> part, int note, KeyLayer layer,
                     const KeyLook& look);
-    const std::optional<CachedShape>& shapeOfLayer (int note, KeyLayer layer) const;
+    bool fillsAsShapes (int note, KeyLayer layer, const KeyLook& look) const;
+    std::span<const CachedShape> shapesOf (int note, KeyLayer layer) const;
 
     juce::Image image;   // from the top-level component's origin, so painted as the screen paints
     juce::Image beneath; // the page's pixels in `area`

@@ -84,6 +84,60 @@ bool ScreenCanvas::clipToPixels (juce::Rectangle<int> area)
     return stack->clip != nullptr;
 }
 
+void ScreenCanvas::drawGlyph (int glyphNumber, const juce::AffineTransform& t)
+{
+    if (keptGlyphs == nullptr)
+        return LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, t);
+    keptGlyphs->push_back (glyphFill (glyphNumber, t));
+}
+
+// The same steps as the renderer's own glyph drawing: the font sized for the
+// transform, the glyph's table made at that size and moved into place.
+ScreenCanvas::GlyphFill ScreenCanvas::glyphFill (int glyph, const juce::AffineTransform& t) const
+{
+    const auto& transform = stack->transform;
+    if (! t.isOnlyTranslation() || transform.isRotated)
+        return {};
+
+    const auto& font = stack->font;
+    auto sized = font;
+    juce::Point<float> position (t.getTranslationX(), t.getTranslationY());
+    if (transform.isOnlyTranslated)
+    {
+        position += transform.offset.toFloat();
+    }
+    else
+    {
+        position = transform.transformed (position);
+        sized.setHeight (font.getHeight() * transform.complexTransform.mat11);
+        const auto xScale = transform.complexTransform.mat00 / transform.complexTransform.mat11;
+        if (std::abs (xScale - 1.0f) > 0.01f)
+            sized.setHorizontalScale (xScale);
+    }
+
+    const auto typeface = sized.getTypefacePtr();
+    const auto height = sized.getHeight();
+    GlyphFill fill { true, std::unique_ptr<juce::EdgeTable> (typeface->getEdgeTableForGlyph (
+                               glyph, juce::AffineTransform::scale (height * sized.getHorizontalScale(), height), height)) };
+    if (fill.table != nullptr)
+    {
+        if (typeface->isHinted())
+            position.x = std::floor (position.x + 0.5f);
+        fill.table->translate (position.x, juce::roundToInt (position.y));
+    }
+    return fill;
+}
+
+std::optional<juce::Rectangle<float>> ScreenCanvas::filledRectangle (juce::Rectangle<float> area) const
+{
+    const auto& transform = stack->transform;
+    if (transform.isOnlyTranslated)
+        return transform.translated (area);
+    if (transform.isRotated)
+        return {};
+    return transform.transformed (area);
+}
+
 namespace
 {
 constexpr float shiftTolerance = 0.002f; // as the framework's own test for a plain copy

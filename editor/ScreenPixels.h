@@ -2,6 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 // Helpers for pictures kept in the screen's own pixels: painted with exactly
 // the transform the screen would use, so that copying them gives the pixels a
 // direct paint would.
@@ -41,6 +45,23 @@ public:
     juce::Rectangle<int> pixelClip() const;
     bool clipToPixels (juce::Rectangle<int> area);
 
+    // A glyph as the renderer fills it through its glyph cache: the edge
+    // table the cache makes, placed where the glyph is drawn (none for a glyph
+    // with no outline). Not `cached` where the renderer would fill the glyph's
+    // outline itself (a rotated transform).
+    struct GlyphFill
+    {
+        bool cached = false;
+        std::unique_ptr<juce::EdgeTable> table;
+    };
+
+    // While given a list, the canvas fills no glyphs but keeps them there.
+    void keepGlyphs (std::vector<GlyphFill>* list) { keptGlyphs = list; }
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& t) override;
+    // Where a rectangle filled now with a solid colour lies in pixels; nothing
+    // where the renderer would fill it as a path (a rotated transform).
+    std::optional<juce::Rectangle<float>> filledRectangle (juce::Rectangle<float> area) const;
+
     // Copies the pixels of a picture (as copyPicture places it) that the area
     // `renderer` repaints covers whole, straight into the renderer's image, and
     // takes them out of its clip. Only where the renderer shifts the picture by
@@ -49,4 +70,9 @@ public:
     static void copyWholePixels (juce::LowLevelGraphicsSoftwareRenderer& renderer, const juce::Image& picture,
                                  juce::Point<int> pictureOrigin, const juce::AffineTransform& ownerToScreen,
                                  juce::Rectangle<int> ownerBounds);
+
+private:
+    GlyphFill glyphFill (int glyph, const juce::AffineTransform& t) const;
+
+    std::vector<GlyphFill>* keptGlyphs = nullptr;
 };
