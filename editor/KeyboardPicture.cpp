@@ -179,8 +179,16 @@ void KeyboardPicture::invalidate (juce::Rectangle<int> keyboardArea)
         changed = changed.getBounds();
 }
 
-// The parts asked for are painted from what each of their pixels takes from
-// the layers, gathered the first time, wherever that can serve.
+// An area around many changes at once (a window shown again) is painted layer
+// by layer: gathering it would take longer than painting it.
+bool KeyboardPicture::isKeySized (juce::Rectangle<int> part) const
+{
+    const auto keyPixels = toPixels (geometry->keyOutline (lowestNote));
+    return part.getWidth() <= 3 * keyPixels.getWidth() && part.getHeight() <= keyPixels.getHeight();
+}
+
+// The areas a key asks for are painted from what each of their pixels takes
+// from the layers, gathered the first time, wherever that can serve.
 void KeyboardPicture::showChanges (const KeyLooks& looks)
 {
     for (const auto& changedArea : changed)
@@ -188,8 +196,9 @@ void KeyboardPicture::showChanges (const KeyLooks& looks)
         const auto part = toPixels (changedArea.toFloat()).getIntersection (area);
         if (part.isEmpty())
             continue;
-        if (const auto& composed = composedFor (part); composed.part.has_value() && paintComposed (composed, looks))
-            continue;
+        if (isKeySized (part))
+            if (const auto& composed = composedFor (part); composed.part.has_value() && paintComposed (composed, looks))
+                continue;
         compose (part, looks);
     }
     changed.clear();

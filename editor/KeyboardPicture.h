@@ -55,6 +55,7 @@ private:
     void makeShapes (float width, float height, float screenScale);
     void makeDetails (int note);
     void showChanges (const KeyLooks& looks);
+    bool isKeySized (juce::Rectangle<int> part) const;
     const Composed& composedFor (juce::Rectangle<int> part);
     bool paintComposed (const Composed& composed, const KeyLooks& looks);
     juce::Rectangle<int> toPixels (juce::Rectangle<float> userArea) const;
