@@ -43,8 +43,8 @@ private:
 // renderer would rasterise it with, and filled with new colours into any part
 // of an ARGB picture. The renderer's walk over the shape's edge table is kept
 // as the runs of pixels it hands to a filler, row by row; a fill hands the
-// runs within its part to the filler again, so each pixel gets exactly what a
-// fill through a graphics context clipped to that part would give it.
+// runs within its part to the filler again, so each pixel of the part gets
+// exactly what filling the whole shape gives it.
 class CachedShape
 {
 public:

@@ -86,10 +86,11 @@ std::optional<ComposedPart> ComposedPart::make (juce::Rectangle<int> part, const
         const auto y = part.getY() + row;
         const auto* const under = reinterpret_cast<const juce::PixelARGB*> (beneath.getLinePointer (y - beneathOrigin.y));
         Span* last = nullptr;
-        std::vector<Step>::const_iterator lastFirst;
         for (int x = part.getX(); x < part.getRight(); ++x)
         {
             const auto& blends = gatherer.at (x, row);
+            if (blends.size() > std::numeric_limits<std::uint8_t>::max())
+                return {};
             // What lies beneath an opaque layer that covers the pixel whole
             // never shows.
             auto first = blends.end();

@@ -32,11 +32,10 @@ struct LayerColour
 class ComposedPart
 {
 public:
-    // Gathers what each pixel of `part` takes from `layers`. Gives nothing
-    // where that cannot stand for painting them: a gradient that is not
-    // vertical, or too many layers.
-    // `beneath` holds the pixels under every layer, its first pixel at
-    // `beneathOrigin` of the picture.
+    // Gathers what each pixel of `part` takes from `layers`, over `beneath`,
+    // the pixels under every layer, whose first pixel lies at `beneathOrigin`
+    // of the picture. Gives nothing where that cannot stand for painting the
+    // layers: a gradient that is not vertical, or too many layers.
     static std::optional<ComposedPart> make (juce::Rectangle<int> part, const std::vector<PartLayer>& layers,
                                              const juce::Image::BitmapData& beneath, juce::Point<int> beneathOrigin);
 
