@@ -15,9 +15,11 @@
 
 // The keyboard, with the page's own painting beneath it, as a picture in the
 // screen's pixels. Every shape of every key is rasterised once per size and
-// scale; the areas the keyboard asks to repaint are painted again in the
-// picture from those shapes, in the order a full paint would paint them, and
-// the screen gets a copy of the picture.
+// scale. The areas the keyboard asks to repaint are painted again in the
+// picture, as a full paint would paint them: from the blends each pixel of an
+// area takes from those shapes, gathered the first time the area is asked
+// for, and only where a colour it takes has changed. The screen gets a copy of
+// the picture.
 class KeyboardPicture
 {
 public:
