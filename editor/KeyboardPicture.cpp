@@ -1,6 +1,5 @@
 #include "editor/KeyboardPicture.h"
 
-#include <cmath>
 #include <cstring>
 
 using namespace keylayout;
@@ -29,13 +28,7 @@ juce::Rectangle<int> coveredPixels (const juce::Component& keyboard, const juce:
 // face's opaque colour.
 juce::Rectangle<int> solidPixels (juce::Rectangle<float> key, const juce::AffineTransform& toPixels)
 {
-    const auto inner = key.reduced (0.0f, keyCorner).transformedBy (toPixels);
-    const auto left = static_cast<int> (std::ceil (inner.getX())) + 1;
-    const auto top = static_cast<int> (std::ceil (inner.getY())) + 1;
-    const auto right = static_cast<int> (std::floor (inner.getRight())) - 1;
-    const auto bottom = static_cast<int> (std::floor (inner.getBottom())) - 1;
-    return right > left && bottom > top ? juce::Rectangle<int> (left, top, right - left, bottom - top)
-                                        : juce::Rectangle<int>();
+    return wholePixelsInside (key.reduced (0.0f, keyCorner).transformedBy (toPixels)).reduced (1);
 }
 } // namespace
 
@@ -272,9 +265,7 @@ bool KeyboardPicture::paintComposed (const Composed& composed, const KeyLooks& l
         }
         if (! fill.isGradient() || ! fill.top.isOpaque() || ! fill.bottom.isOpaque())
             return false;
-        auto& gradient = *keys[keyIndex (note)].faceFill;
-        gradient.setColours (fill.top, fill.bottom);
-        colour.table = gradient.lookupTable();
+        colour.table = faceFillFor (note, fill).lookupTable();
     }
 
     composed.part->paint (juce::Image::BitmapData (image, juce::Image::BitmapData::readWrite), colours);
@@ -367,11 +358,16 @@ void KeyboardPicture::fillLayer (const juce::Image::BitmapData& pixels, juce::Re
             shape.fill (pixels, part, fill.top);
             continue;
         }
-        // Each key keeps its own table: a key is filled in several areas a frame.
-        auto& gradient = *keys[keyIndex (note)].faceFill;
-        gradient.setColours (fill.top, fill.bottom);
-        shape.fill (pixels, part, gradient);
+        shape.fill (pixels, part, faceFillFor (note, fill));
     }
+}
+
+// Each key keeps its own table: a key is filled in several areas a frame.
+const VerticalGradient& KeyboardPicture::faceFillFor (int note, const LayerFill& fill)
+{
+    auto& gradient = *keys[keyIndex (note)].faceFill;
+    gradient.setColours (fill.top, fill.bottom);
+    return gradient;
 }
 
 void KeyboardPicture::restoreBeneath (juce::Rectangle<int> part)

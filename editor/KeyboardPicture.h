@@ -66,6 +66,7 @@ private:
     void fillLayer (const juce::Image::BitmapData& pixels, juce::Rectangle<int> part, int note, KeyLayer layer,
                     const KeyLook& look);
     bool fillsAsShapes (int note, KeyLayer layer, const KeyLook& look) const;
+    const VerticalGradient& faceFillFor (int note, const LayerFill& fill);
     std::span<const CachedShape> shapesOf (int note, KeyLayer layer) const;
 
     juce::Image image;   // from the top-level component's origin, so painted as the screen paints

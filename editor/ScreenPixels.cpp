@@ -12,6 +12,15 @@ float scaleOf (const juce::AffineTransform& t)
 }
 } // namespace
 
+juce::Rectangle<int> wholePixelsInside (juce::Rectangle<float> area)
+{
+    const auto left = static_cast<int> (std::ceil (area.getX()));
+    const auto top = static_cast<int> (std::ceil (area.getY()));
+    const auto right = static_cast<int> (std::floor (area.getRight()));
+    const auto bottom = static_cast<int> (std::floor (area.getBottom()));
+    return right > left && bottom > top ? juce::Rectangle<int> (left, top, right - left, bottom - top) : juce::Rectangle<int>();
+}
+
 juce::AffineTransform transformToParent (const juce::Component& component)
 {
     return juce::AffineTransform::translation (component.getPosition().toFloat()).followedBy (component.getTransform());
@@ -150,15 +159,6 @@ bool isWholePixelShift (const juce::AffineTransform& t)
         && std::abs (t.mat02 - std::round (t.mat02)) < shiftTolerance && std::abs (t.mat12 - std::round (t.mat12)) < shiftTolerance;
 }
 
-// The whole pixels inside an area given in pixels.
-juce::Rectangle<int> wholePixelsInside (juce::Rectangle<float> area)
-{
-    const auto left = static_cast<int> (std::ceil (area.getX()));
-    const auto top = static_cast<int> (std::ceil (area.getY()));
-    const auto right = static_cast<int> (std::floor (area.getRight()));
-    const auto bottom = static_cast<int> (std::floor (area.getBottom()));
-    return right > left && bottom > top ? juce::Rectangle<int> (left, top, right - left, bottom - top) : juce::Rectangle<int>();
-}
 
 bool holdsPlainColours (const juce::Image& image)
 {

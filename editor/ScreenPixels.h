@@ -19,6 +19,9 @@ juce::AffineTransform transformToTopLevel (const juce::Component& component);
 // high-density display, a scaled snapshot) would blur a copied picture.
 bool screenAddsNoScale (juce::Graphics& g, const juce::AffineTransform& toScreen);
 
+// The whole pixels inside an area given in pixels.
+juce::Rectangle<int> wholePixelsInside (juce::Rectangle<float> area);
+
 // Takes `g`, set up to paint the top-level component, into `component`'s
 // coordinates and clip, the way the framework nests its components' painting;
 // `enterChild` takes it one level, from a parent into its child.
